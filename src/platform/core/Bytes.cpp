@@ -1,0 +1,229 @@
+#include "platform/core/Bytes.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <random>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vorlet {
+
+bool ByteReader::seek(std::size_t pos) {
+    if (pos > size_) return false;
+    pos_ = pos;
+    return true;
+}
+
+bool ByteReader::skip(std::size_t count) {
+    if (count > remaining()) return false;
+    pos_ += count;
+    return true;
+}
+
+bool ByteReader::read(void* out, std::size_t count) {
+    if (count > remaining()) return false;
+    if (count) std::memcpy(out, data_ + pos_, count);
+    pos_ += count;
+    return true;
+}
+
+const std::uint8_t* ByteReader::take(std::size_t count) {
+    if (count > remaining()) return nullptr;
+    const std::uint8_t* p = data_ + pos_;
+    pos_ += count;
+    return p;
+}
+
+bool ByteReader::readU8(std::uint8_t& v) { return read(&v, 1); }
+
+bool ByteReader::readU16(std::uint16_t& v) {
+    std::uint8_t b[2];
+    if (!read(b, 2)) return false;
+    v = static_cast<std::uint16_t>(b[0] | (b[1] << 8));
+    return true;
+}
+
+bool ByteReader::readI16(std::int16_t& v) {
+    std::uint16_t u;
+    if (!readU16(u)) return false;
+    v = static_cast<std::int16_t>(u);
+    return true;
+}
+
+bool ByteReader::readU32(std::uint32_t& v) {
+    std::uint8_t b[4];
+    if (!read(b, 4)) return false;
+    v = static_cast<std::uint32_t>(b[0]) | (static_cast<std::uint32_t>(b[1]) << 8) |
+        (static_cast<std::uint32_t>(b[2]) << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
+    return true;
+}
+
+bool ByteReader::readI32(std::int32_t& v) {
+    std::uint32_t u;
+    if (!readU32(u)) return false;
+    v = static_cast<std::int32_t>(u);
+    return true;
+}
+
+bool ByteReader::readF32(float& v) {
+    std::uint32_t u;
+    if (!readU32(u)) return false;
+    std::memcpy(&v, &u, 4);
+    return true;
+}
+
+bool ByteReader::readU16BE(std::uint16_t& v) {
+    std::uint8_t b[2];
+    if (!read(b, 2)) return false;
+    v = static_cast<std::uint16_t>((b[0] << 8) | b[1]);
+    return true;
+}
+
+void ByteWriter::u16(std::uint16_t v) {
+    out_.push_back(static_cast<std::uint8_t>(v & 0xFF));
+    out_.push_back(static_cast<std::uint8_t>(v >> 8));
+}
+
+void ByteWriter::u32(std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) out_.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+
+void ByteWriter::f32(float v) {
+    std::uint32_t u;
+    std::memcpy(&u, &v, 4);
+    u32(u);
+}
+
+void ByteWriter::raw(const void* data, std::size_t count) {
+    const auto* p = static_cast<const std::uint8_t*>(data);
+    out_.insert(out_.end(), p, p + count);
+}
+
+std::int16_t decodeI16(const std::uint8_t* p) {
+    return static_cast<std::int16_t>(p[0] | (p[1] << 8));
+}
+
+std::int32_t decodeI32(const std::uint8_t* p) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0]) |
+                                     (static_cast<std::uint32_t>(p[1]) << 8) |
+                                     (static_cast<std::uint32_t>(p[2]) << 16) |
+                                     (static_cast<std::uint32_t>(p[3]) << 24));
+}
+
+float decodeF32(const std::uint8_t* p) {
+    std::uint32_t u = static_cast<std::uint32_t>(decodeI32(p));
+    float f;
+    std::memcpy(&f, &u, 4);
+    return f;
+}
+
+void encodeI16(std::uint8_t* p, std::int16_t v) {
+    auto u = static_cast<std::uint16_t>(v);
+    p[0] = static_cast<std::uint8_t>(u & 0xFF);
+    p[1] = static_cast<std::uint8_t>(u >> 8);
+}
+
+void encodeI32(std::uint8_t* p, std::int32_t v) {
+    auto u = static_cast<std::uint32_t>(v);
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(u >> (8 * i));
+}
+
+void encodeF32(std::uint8_t* p, float v) {
+    std::uint32_t u;
+    std::memcpy(&u, &v, 4);
+    encodeI32(p, static_cast<std::int32_t>(u));
+}
+
+bool readFileBytes(const std::string& path, Bytes& out, std::uint64_t maxSize) {
+    out.clear();
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+        static_cast<std::uint64_t>(st.st_size) > maxSize) {
+        ::close(fd);
+        return false;
+    }
+    Bytes buf(static_cast<std::size_t>(st.st_size));
+    std::size_t got = 0;
+    while (got < buf.size()) {
+        ssize_t n = ::read(fd, buf.data() + got, buf.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    if (got != buf.size()) return false;
+    out = std::move(buf);
+    return true;
+}
+
+static std::string folderOf(const std::string& path) {
+    auto slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+bool replaceFileAtomically(const std::string& path, const void* data, std::size_t size) {
+    if (path.empty() || folderExists(path)) return false;
+    std::random_device rd;
+    std::string tmp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+        char suffix[32];
+        std::snprintf(suffix, sizeof suffix, ".vorlet-%08x.tmp", rd());
+        tmp = joinPath(folderOf(path), "." + path.substr(path.find_last_of('/') + 1) + suffix);
+        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0 && errno != EEXIST) return false;
+    }
+    if (fd < 0) return false;
+    const auto* p = static_cast<const std::uint8_t*>(data);
+    std::size_t done = 0;
+    bool ok = true;
+    while (done < size) {
+        ssize_t n = ::write(fd, p + done, size - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) { ok = false; break; }
+        done += static_cast<std::size_t>(n);
+    }
+    // Keep an existing file's permission bits for the replacement.
+    struct stat st {};
+    if (ok && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::fchmod(fd, st.st_mode & 07777);
+    if (ok && ::fsync(fd) != 0) ok = false;
+    if (::close(fd) != 0) ok = false;
+    if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) ok = false;
+    if (!ok) ::unlink(tmp.c_str());
+    return ok;
+}
+
+bool fileExists(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool folderExists(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool pathExists(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+bool removeFile(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT;
+    if (S_ISDIR(st.st_mode)) return false;
+    return ::unlink(path.c_str()) == 0;
+}
+
+std::string joinPath(const std::string& folder, const std::string& name) {
+    if (folder.empty()) return name;
+    if (folder.back() == '/') return folder + name;
+    return folder + "/" + name;
+}
+
+}  // namespace vorlet

@@ -1,0 +1,77 @@
+#include "platform/core/Bytes.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace vorlet;
+
+TEST(ByteReader, ReadsLittleEndianAndFailsPastTheEnd) {
+    const Bytes data = {0x01, 0x02, 0xFE, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x80, 0x3F};
+    ByteReader r(data);
+    std::int16_t a = 0;
+    std::int32_t b = 0;
+    float c = 0;
+    ASSERT_TRUE(r.readI16(a));
+    EXPECT_EQ(a, 0x0201);
+    ASSERT_TRUE(r.readI32(b));
+    EXPECT_EQ(b, -2);
+    ASSERT_TRUE(r.readF32(c));
+    EXPECT_EQ(c, 1.0f);
+    std::uint8_t byte = 0;
+    EXPECT_FALSE(r.readU8(byte));
+    EXPECT_EQ(r.position(), data.size());
+}
+
+TEST(ByteReader, ShortReadLeavesPositionAlone) {
+    const Bytes data = {1, 2, 3};
+    ByteReader r(data);
+    std::int32_t v = 0;
+    EXPECT_FALSE(r.readI32(v));
+    EXPECT_EQ(r.position(), 0u);
+    EXPECT_FALSE(r.skip(4));
+    EXPECT_TRUE(r.skip(3));
+    EXPECT_EQ(r.take(1), nullptr);
+}
+
+TEST(Files, ReadsOnlyRegularFiles) {
+    test::TempDir dir;
+    Bytes out;
+    EXPECT_FALSE(readFileBytes(dir.path(), out));
+    EXPECT_FALSE(readFileBytes(dir.file("missing"), out));
+    ASSERT_TRUE(test::writeFile(dir.file("a"), {7, 8, 9}));
+    ASSERT_TRUE(readFileBytes(dir.file("a"), out));
+    EXPECT_EQ(out, (Bytes{7, 8, 9}));
+}
+
+TEST(Files, ReplaceKeepsOldFileWhenTheWriteCannotHappen) {
+    test::TempDir dir;
+    const std::string target = dir.file("t.bin");
+    ASSERT_TRUE(replaceFileAtomically(target, Bytes{1, 2, 3, 4, 5}));
+    ASSERT_TRUE(replaceFileAtomically(target, Bytes{9}));  // shorter: no old tail survives
+    Bytes out;
+    ASSERT_TRUE(readFileBytes(target, out));
+    EXPECT_EQ(out, Bytes{9});
+
+    // Parent is a regular file: nothing can be created there.
+    EXPECT_FALSE(replaceFileAtomically(joinPath(target, "child"), Bytes{1}));
+    // Target is a directory: refused, directory left alone.
+    EXPECT_FALSE(replaceFileAtomically(dir.path(), Bytes{1}));
+    EXPECT_TRUE(folderExists(dir.path()));
+    ASSERT_TRUE(readFileBytes(target, out));
+    EXPECT_EQ(out, Bytes{9});
+}
+
+TEST(Files, ExistsAndRemoveAreLiteral) {
+    test::TempDir dir;
+    ASSERT_TRUE(test::writeFile(dir.file("a*"), {1}));
+    EXPECT_TRUE(fileExists(dir.file("a*")));
+    EXPECT_FALSE(fileExists(dir.file("a?")));
+    EXPECT_FALSE(fileExists(dir.path()));
+    EXPECT_TRUE(folderExists(dir.path()));
+    EXPECT_FALSE(removeFile(dir.path()));
+    EXPECT_TRUE(removeFile(dir.file("a*")));
+    EXPECT_FALSE(pathExists(dir.file("a*")));
+    EXPECT_TRUE(removeFile(dir.file("never-there")));
+    EXPECT_EQ(joinPath("a", "b"), "a/b");
+    EXPECT_EQ(joinPath("a/", "b"), "a/b");
+}

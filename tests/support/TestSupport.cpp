@@ -1,0 +1,53 @@
+#include "support/TestSupport.h"
+
+#include "platform/core/Yield.h"
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+
+namespace vorlet::test {
+
+std::string corpusDir(const std::string& sub) {
+    std::filesystem::path dir = VORLET_CORPUS_DIR;
+    if (!sub.empty()) dir /= sub;
+    std::error_code ec;
+    if (!std::filesystem::is_directory(dir, ec)) return {};
+    return dir.string();
+}
+
+TempDir::TempDir() {
+    std::random_device rd;
+    auto base = std::filesystem::temp_directory_path();
+    for (;;) {
+        auto candidate = base / ("vorlet-test-" + std::to_string(rd()));
+        std::error_code ec;
+        if (std::filesystem::create_directory(candidate, ec)) {
+            path_ = candidate.string();
+            break;
+        }
+    }
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+}
+
+ScopedMessages::ScopedMessages() { previous_ = setMessageService(&service_); }
+ScopedMessages::~ScopedMessages() { setMessageService(previous_); }
+
+ScopedYieldCounter::ScopedYieldCounter() : count_(std::make_shared<long>(0)) {
+    auto counter = count_;
+    previous_ = setYieldHook([counter] { ++*counter; });
+}
+ScopedYieldCounter::~ScopedYieldCounter() { setYieldHook(previous_); }
+
+bool writeFile(const std::string& path, const Bytes& data) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+    return static_cast<bool>(out);
+}
+
+}  // namespace vorlet::test

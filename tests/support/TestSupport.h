@@ -1,0 +1,59 @@
+#pragma once
+// Helpers shared by the tests: the sample-file folder beside the project,
+// scratch folders, and scripted platform services.
+
+#include "platform/core/Bytes.h"
+#include "platform/core/Messages.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace vorlet::test {
+
+// Folder of real files made by other programs; empty when it is absent.
+std::string corpusDir(const std::string& sub = "");
+
+// A fresh empty folder under the system's temporary folder, removed with the object.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& path() const { return path_; }
+    std::string file(const std::string& name) const { return joinPath(path_, name); }
+
+private:
+    std::string path_;
+};
+
+// Installs a recording message service for the lifetime of the object.
+class ScopedMessages {
+public:
+    ScopedMessages();
+    ~ScopedMessages();
+    RecordingMessages& service() { return service_; }
+    const std::vector<std::string>& shown() const { return service_.shown; }
+    void answer(bool yes) { service_.answers.push_back(yes); }
+
+private:
+    RecordingMessages service_;
+    MessageService* previous_;
+};
+
+// Counts yields for the lifetime of the object.
+class ScopedYieldCounter {
+public:
+    ScopedYieldCounter();
+    ~ScopedYieldCounter();
+    long count() const { return *count_; }
+
+private:
+    std::shared_ptr<long> count_;
+    std::function<void()> previous_;
+};
+
+bool writeFile(const std::string& path, const Bytes& data);
+
+}  // namespace vorlet::test
