@@ -100,7 +100,9 @@ GdiHandle createDibSection(std::int32_t width, std::int32_t height, std::int32_t
                            std::uint8_t** bits = nullptr);
 
 // CreateCompatibleBitmap: a screen bitmap (32 bits, top row first), zeroed.
-// `dc` may be 0 (the screen) or any device context.
+// `dc` may be 0 (the screen) or any device context. A width or height of 0
+// makes an empty bitmap (what an empty surface holds); negative sizes and
+// sizes past kMaxBitmapBytes are refused.
 GdiHandle createCompatibleBitmap(GdiHandle dc, std::int32_t width, std::int32_t height);
 
 // CreateDIBitmap with CBM_INIT: a screen bitmap made from packed DIB rows of

@@ -25,7 +25,7 @@ double normalizeAngle(double a) {
 }  // namespace
 
 Surface::Surface(std::int32_t widthPixels, std::int32_t heightPixels, SurfaceContainer* parent)
-    : parent_(parent) {
+    : parent_(parent ? parent : &ownParent_) {
     dc_ = createCompatibleDC(0);
     image_ = createCompatibleBitmap(0, 0, 0);
     stock_ = selectObject(dc_, image_);

@@ -16,6 +16,7 @@
 #include "platform/core/Picture.h"
 
 #include <functional>
+#include <memory>
 
 namespace vorlet {
 
@@ -45,7 +46,8 @@ private:
 
 class Surface {
 public:
-    // Inner size in pixels; without a container the outer size is in pixels.
+    // Inner size in pixels. Without a container the surface keeps one of its
+    // own (in pixels), so `Parent()` is never null.
     explicit Surface(std::int32_t widthPixels = 0, std::int32_t heightPixels = 0,
                      SurfaceContainer* parent = nullptr);
     ~Surface();
@@ -54,7 +56,7 @@ public:
 
     // ---- container and units ----
     SurfaceContainer* Parent() const { return parent_; }
-    void setParent(SurfaceContainer* parent) { parent_ = parent; }
+    void setParent(SurfaceContainer* parent) { parent_ = parent ? parent : &ownParent_; }
     std::int32_t ScaleMode() const { return scaleMode_; }
     void setScaleMode(std::int32_t mode);  // 1 or 3; others are ignored
 
@@ -128,13 +130,14 @@ public:
 
 private:
     std::int32_t toPixel(float v) const;
-    std::int32_t parentMode() const { return parent_ ? parent_->ScaleMode() : kScalePixels; }
+    std::int32_t parentMode() const { return parent_->ScaleMode(); }
     std::int32_t outerToPixels(float value) const;
     bool resizeImage(std::int32_t width, std::int32_t height);
     void putPixel(std::int32_t x, std::int32_t y, std::uint32_t quad);
     void drawCircle(std::int32_t cx, std::int32_t cy, std::int32_t r, std::uint32_t color,
                     bool arc, double start, double end);
 
+    PlainContainer ownParent_;
     SurfaceContainer* parent_;
     std::int32_t scaleMode_ = kScalePixels;
     std::int32_t width_ = 0;

@@ -139,6 +139,15 @@ TEST(Surface, ScaleUnitsAndBorderArithmetic) {
     EXPECT_EQ(s.ScaleHeight(), float(picH));
     EXPECT_EQ(s.Width(), float(picW + 4));
 
+    // A surface without a container has one of its own, in pixels.
+    Surface hidden(2, 2);
+    ASSERT_NE(hidden.Parent(), nullptr);
+    EXPECT_EQ(hidden.Parent()->ScaleMode(), kScalePixels);
+    hidden.Parent()->setScaleMode(kScaleTwips);
+    EXPECT_EQ(hidden.Width(), 30.0f);
+    hidden.setParent(nullptr);
+    EXPECT_NE(hidden.Parent(), nullptr);
+
     // Twips that are not whole pixels round to the nearest pixel.
     window.setScaleMode(kScaleTwips);
     s.setBorderPixels(0);
