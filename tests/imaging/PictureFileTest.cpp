@@ -260,3 +260,32 @@ TEST_F(PictureFileTest, WritersReplaceFilesAndReportFailures) {
     }
     EXPECT_EQ(entries, 6u);  // old.pcx, old.tga, file, two folders, kept.pcx: no temporaries
 }
+
+TEST_F(PictureFileTest, FourPlanePcxIsDrawnAtItsOwnWidth) {
+    // 5 x 1, four 1-bit planes: pixels 1, 2, 4, 8, 15 through the header's
+    // colours, where entry i is (i, 2i, 3i).
+    Bytes f(128, 0);
+    f[0] = 10;
+    f[1] = 5;
+    f[3] = 1;
+    f[8] = 4;  // Xmax
+    for (int i = 0; i < 16; ++i) {
+        f[16 + 3 * i] = std::uint8_t(i);
+        f[17 + 3 * i] = std::uint8_t(2 * i);
+        f[18 + 3 * i] = std::uint8_t(3 * i);
+    }
+    f[65] = 4;
+    f[66] = 2;
+    f.insert(f.end(), {0x88, 0, 0x48, 0, 0x28, 0, 0x18, 0});
+    cLoadPCX pcx;
+    ASSERT_TRUE(pcx.LoadPCX(put("planes.pcx", f)));
+    Surface s;
+    pcx.DrawPCX(s);
+    ASSERT_EQ(s.widthPixels(), 5);
+    ASSERT_EQ(s.heightPixels(), 1);
+    const int values[] = {1, 2, 4, 8, 15};
+    for (int x = 0; x < 5; ++x) {
+        const std::uint32_t v = std::uint32_t(values[x]);
+        EXPECT_EQ(std::uint32_t(s.Point(x, 0)), v | (2 * v) << 8 | (3 * v) << 16) << x;
+    }
+}
