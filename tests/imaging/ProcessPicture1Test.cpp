@@ -13,6 +13,8 @@ namespace vorlet {
 struct ProcessPicture1TestAccess {
     static const std::uint8_t* buffer(const ProcessPicture1& p) { return p.m_Src.Bits.data(); }
     static std::size_t bufferSize(const ProcessPicture1& p) { return p.m_Src.Bits.size(); }
+    static bool writeBack(ProcessPicture1& p, Surface& s) { return p.WriteBits(s); }
+    static std::uint8_t* destination(ProcessPicture1& p) { return p.m_Dst.Bits.data(); }
     static void split(std::uint32_t c, std::uint8_t& r, std::uint8_t& g, std::uint8_t& b) {
         ProcessPicture1::SplitColor(c, r, g, b);
     }
@@ -173,4 +175,26 @@ TEST(ProcessPicture1, PicturesWithoutPixelsAreRefused) {
     std::vector<std::uint32_t> pal;
     p.get_palette(pal);
     EXPECT_EQ(pal[3], colourNumber(3));
+}
+
+TEST(ProcessPicture1, WritesBackOnlyToThePreparedImage) {
+    ProcessPicture1 p;
+    Surface s(3, 2);
+    s.setBackColor(0xFFFFFF);
+    ASSERT_FALSE(p.is_more_than_256(s));
+    // The destination buffer starts zeroed; one pixel set, then written back
+    // in the image's own layout, top row first.
+    std::uint8_t* dst = Access::destination(p);
+    dst[4 * 4 + 2] = 200;  // second row, second pixel: red 200
+    const int refreshes = s.refreshCount();
+    ASSERT_TRUE(Access::writeBack(p, s));
+    EXPECT_EQ(s.refreshCount(), refreshes + 1);
+    EXPECT_EQ(s.Point(1, 1), 200);
+    EXPECT_EQ(s.Point(0, 0), 0);
+
+    // Another picture, even of the same size, is not written with these buffers.
+    Surface other(3, 2);
+    other.setBackColor(0x00FF00);
+    EXPECT_FALSE(Access::writeBack(p, other));
+    EXPECT_EQ(other.Point(1, 1), 0x00FF00);
 }

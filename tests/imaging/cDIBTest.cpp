@@ -1,6 +1,7 @@
 #include "imaging/cDIB.h"
 
 #include "platform/core/Bytes.h"
+#include "platform/core/Surface.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -355,6 +356,32 @@ TEST(cDIB, IndexedSourcesKeepTheirColourTable) {
     cDIB deep;
     ASSERT_TRUE(deep.CreateFromHdc(indexed.hDIBDC(), 2, 1));
     EXPECT_EQ(pixelAt(deep, 1, 0), 200u);
+}
+
+TEST(cDIB, ACaptureKeepsTheBottomRowInMemoryRowZero) {
+    Surface s(3, 2);
+    s.setBackColor(0);
+    s.PSet(0, 0, 0x0000FF);  // top-left
+    s.PSet(2, 1, 0xFF0000);  // bottom-right
+    cDIB capture;
+    ASSERT_TRUE(capture.CreateFromHdc(s.hDC(), 3, 2));
+    const std::uint8_t* bottomRight = capture.lpBits() + 2 * 4;
+    const std::uint8_t* topLeft = capture.lpBits() + capture.BytesPerScanline();
+    EXPECT_EQ((std::vector<int>{bottomRight[0], bottomRight[1], bottomRight[2]}), (std::vector<int>{255, 0, 0}));
+    EXPECT_EQ((std::vector<int>{topLeft[0], topLeft[1], topLeft[2]}), (std::vector<int>{0, 0, 255}));
+
+    // And back: a one-to-one stretch puts it where it was.
+    Surface back(3, 2);
+    ASSERT_NE(capture.Stretch(back.hDC(), 0, 0, 3, 2), 0);
+    EXPECT_EQ(back.Point(0, 0), 0x0000FF);
+    EXPECT_EQ(back.Point(2, 1), 0xFF0000);
+    EXPECT_EQ(back.Point(1, 0), 0);
+
+    // A capture larger than the surface keeps zero bytes beyond it.
+    cDIB larger;
+    ASSERT_TRUE(larger.CreateFromHdc(s.hDC(), 4, 3));
+    EXPECT_EQ(pixelAt(larger, 0, 0), 0x0000FFu);
+    EXPECT_EQ(pixelAt(larger, 3, 2), 0u);
 }
 
 TEST(cDIB, StretchPutsTheStretchModeBack) {
