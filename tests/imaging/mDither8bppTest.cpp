@@ -2,6 +2,7 @@
 
 #include "imaging/ProcessPicture1.h"
 #include "imaging/cDIB.h"
+#include "imaging/cPal8bpp.h"
 #include "platform/core/Bytes.h"
 #include "platform/core/Surface.h"
 #include "support/TestSupport.h"
@@ -285,4 +286,25 @@ TEST(mDither8bpp, SaveBmpWritesThe32BitPicture) {
     Surface nothing(0, 0);
     EXPECT_FALSE(d.save_bmp(dir.file("empty.bmp"), nothing));
     EXPECT_FALSE(fileExists(dir.file("empty.bmp")));
+}
+
+TEST(mDither8bpp, ConversionsReleaseTheirGraphicsObjects) {
+    Surface s(20, 10);
+    for (int x = 0; x < 20; ++x) s.PSet(float(x), 3, static_cast<std::uint32_t>(x * 12));
+    const std::size_t before = liveObjectCount();
+    {
+        mDither8bpp d;
+        ASSERT_TRUE(d.transform_to_8bit(s, s));
+        TempDir dir;
+        ASSERT_TRUE(d.save_bmp(dir.file("a.bmp"), s));
+        cPal8bpp pal;
+        pal.CreateWebsafe();
+        pal.CreateEGA();
+        cDIB dib;
+        ASSERT_TRUE(dib.Create(4, 4, 8));
+        dib.Resize(8, 8, true);
+        const PicturePtr picture = dib.Image();
+        ASSERT_TRUE(picture);
+    }
+    EXPECT_EQ(liveObjectCount(), before);
 }
