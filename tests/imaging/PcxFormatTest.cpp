@@ -107,6 +107,8 @@ TEST(PcxHeader, AcceptanceTable) {
         {"beyond the size cap", with(good, [](PcxSpec& s) { s.xmax = 16384; s.bpl = 16386; }), false},
         {"1 bit, 1 plane", sized(1, 1, 16, 2, 2), true},
         {"1 bit, 4 planes", sized(1, 4, 5, 2, 2), true},
+        {"4 planes widened past the size cap", sized(1, 4, 4093, 4099, 512), false},
+        {"4 planes just within the size cap", sized(1, 4, 4093, 4096, 512), true},
         {"4 bits, 1 plane", sized(4, 1, 5, 2, 4), true},
         {"8 bits, 3 planes", sized(8, 3, 5, 2, 6), true},
         {"2 bits, 1 plane", sized(2, 1, 4, 2, 2), false},

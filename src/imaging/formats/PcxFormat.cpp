@@ -85,8 +85,12 @@ bool pcxHeaderAccepted(const PCXHeader& h) {
     if (h.Manufacturer != 10 || h.Encoding >= 2) return false;
     if (h.Version != 0 && h.Version != 2 && h.Version != 3 && h.Version != 5) return false;
     std::int32_t w = 0, hh = 0;
-    if (!pcxPictureSize(h, w, hh) || !pictureSizeAllowed(w, hh)) return false;
-    if (pcxLayout(h) == PcxLayout::Unsupported) return false;
+    if (!pcxPictureSize(h, w, hh)) return false;
+    const PcxLayout layout = pcxLayout(h);
+    if (layout == PcxLayout::Unsupported) return false;
+    // Four planes are decoded a multiple of 4 pixels wide.
+    const std::int32_t decodedWidth = layout == PcxLayout::Planar4 ? (w + 3) / 4 * 4 : w;
+    if (!pictureSizeAllowed(w, hh) || !pictureSizeAllowed(decodedWidth, hh)) return false;
     // A plane line must hold the width's pixels, and a whole scan line must
     // stay within the 16-bit length the format's readers work with.
     if (std::int64_t(h.BytesPerLine) * 8 < std::int64_t(w) * h.BitsPerPixel) return false;
