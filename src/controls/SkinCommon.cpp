@@ -1,0 +1,40 @@
+#include "controls/SkinCommon.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace vorlet::controls {
+
+void blendBackground(qt::SkinFace& face, std::int32_t hdc, std::int32_t x, std::int32_t y,
+                     std::int16_t alpha, BlendArea area, BlendDescriptor& blend,
+                     std::int32_t& blendLong) {
+    face.Cls();
+    blend.BlendOp = 0;
+    blend.BlendFlags = 0;
+    blend.SourceConstantAlpha = static_cast<std::uint8_t>(std::clamp<int>(alpha, 0, 255));
+    blend.AlphaFormat = 0;
+    std::memcpy(&blendLong, &blend, sizeof blendLong);
+    (void)hdc;
+    (void)x;
+    (void)y;
+    (void)area;
+}
+
+StdFont readFontKeys(const PropertyBag& bag, StdFont font, const StdFont& ambient) {
+    font = bag.ReadProperty("Font", ambient);
+    font.Name = bag.ReadProperty("FontName", ambient.Name);
+    font.Size = bag.ReadProperty("FontSize", ambient.Size);
+    font.Italic = bag.ReadProperty("FontItalic", ambient.Italic);
+    font.Underline = bag.ReadProperty("FontUnderline", ambient.Underline);
+    return font;
+}
+
+void writeFontKeys(PropertyBag& bag, const StdFont& font, const StdFont& ambient) {
+    bag.WriteProperty("Font", font, ambient);
+    bag.WriteProperty("FontName", font.Name, ambient.Name);
+    bag.WriteProperty("FontSize", font.Size, ambient.Size);
+    bag.WriteProperty("FontItalic", font.Italic, ambient.Italic);
+    bag.WriteProperty("FontUnderline", font.Underline, ambient.Underline);
+}
+
+}  // namespace vorlet::controls
