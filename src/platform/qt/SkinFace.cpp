@@ -152,11 +152,25 @@ void SkinFace::setBackColor(std::uint32_t color) {
 }
 
 void SkinFace::Cls() {
+    syncImageSize();
     image_.fill(toQColor(backColor_));
     update();
 }
 
 std::int32_t SkinFace::hDC() const { return 0; }
+
+void SkinFace::setPixel(int x, int y, std::uint32_t color) {
+    syncImageSize();
+    if (x < 0 || y < 0 || x >= image_.width() || y >= image_.height()) return;
+    image_.setPixel(x, y, toQColor(color).rgb());
+    update();
+}
+
+std::uint32_t SkinFace::pixel(int x, int y) const {
+    syncImageSize();
+    if (x < 0 || y < 0 || x >= image_.width() || y >= image_.height()) return 0xFFFFFFFF;
+    return fromQRgb(image_.pixel(x, y));
+}
 
 int SkinFace::TextHeight(const std::string&) const { return textHeight(font_); }
 int SkinFace::TextWidth(const std::string& text) const { return textWidth(font_, text); }
@@ -180,7 +194,9 @@ void SkinFace::setInputEnabled(bool on) {
 
 void SkinFace::setPixelSize(int w, int h) { resize(w < 0 ? 0 : w, h < 0 ? 0 : h); }
 
-void SkinFace::resizeEvent(QResizeEvent*) {
+void SkinFace::resizeEvent(QResizeEvent*) { syncImageSize(); }
+
+void SkinFace::syncImageSize() const {
     // The persistent image keeps its top-left content; new area takes the back colour.
     const int w = width() > 0 ? width() : 1;
     const int h = height() > 0 ? height() : 1;
@@ -190,7 +206,7 @@ void SkinFace::resizeEvent(QResizeEvent*) {
     QPainter p(&next);
     p.drawImage(0, 0, image_);
     p.end();
-    image_ = next;
+    image_ = std::move(next);
 }
 
 QImage SkinFace::snapshot() {
@@ -200,6 +216,7 @@ QImage SkinFace::snapshot() {
 
 void SkinFace::paintEvent(QPaintEvent*) {
     beforePaint();
+    syncImageSize();
     QPainter p(this);
     p.drawImage(0, 0, image_);
     drawPieces(p);

@@ -159,6 +159,9 @@ public:
     void setBackColor(std::uint32_t color);
     // Clears the persistent image to the back colour.
     void Cls();
+    // One pixel of the persistent image (0x00BBGGRR); outside it: ignored / -1.
+    void setPixel(int x, int y, std::uint32_t color);
+    std::uint32_t pixel(int x, int y) const;
     // The device context of the persistent image (as big as the face in pixels).
     std::int32_t hDC() const;
 
@@ -203,9 +206,10 @@ private:
     PieceHandlers& handlersOf(SkinLabel* label) { return label ? label->handlers : faceHandlers; }
     MouseArgs argsFor(const QMouseEvent* e, SkinLabel* target, std::int16_t button) const;
     void drawPieces(QPainter& p);
+    void syncImageSize() const;
 
     std::vector<std::unique_ptr<SkinPiece>> pieces_;
-    QImage image_;  // the persistent image
+    mutable QImage image_;  // the persistent image, as big as the widget
     std::uint32_t backColor_ = 0x44584C;
     StdFont font_;
     bool twips_ = false;

@@ -27,6 +27,8 @@ QFont toQFont(const StdFont& font) {
     // Whole-pixel advances, as the original display laid text out.
     q.setHintingPreference(QFont::PreferFullHinting);
     q.setKerning(false);
+    // Solid pixels in the text colour, as the classic display drew small text.
+    q.setStyleStrategy(QFont::NoAntialias);
     return q;
 }
 
