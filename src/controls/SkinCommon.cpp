@@ -1,5 +1,7 @@
 #include "controls/SkinCommon.h"
 
+#include "platform/core/Gdi.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -14,10 +16,13 @@ void blendBackground(qt::SkinFace& face, std::int32_t hdc, std::int32_t x, std::
     blend.SourceConstantAlpha = static_cast<std::uint8_t>(std::clamp<int>(alpha, 0, 255));
     blend.AlphaFormat = 0;
     std::memcpy(&blendLong, &blend, sizeof blendLong);
-    (void)hdc;
-    (void)x;
-    (void)y;
-    (void)area;
+    // A face smaller than its border has nothing inside it to blend.
+    const int inset = area == BlendArea::Inset ? 1 : 0;
+    const std::int32_t w = std::max(0, face.ScaleWidthPixels() - 2 * inset);
+    const std::int32_t h = std::max(0, face.ScaleHeightPixels() - 2 * inset);
+    if (w > 0 && h > 0)
+        alphaBlend(face.hDC(), inset, inset, w, h, hdc, x, y, w, h, static_cast<std::uint32_t>(blendLong));
+    face.update();
 }
 
 StdFont readFontKeys(const PropertyBag& bag, StdFont font, const StdFont& ambient) {

@@ -1,6 +1,7 @@
 #include "controls/elpanel.h"
 
 #include "platform/core/Convert.h"
+#include "platform/core/Gdi.h"
 
 #include <algorithm>
 
@@ -122,17 +123,27 @@ void elpanel::closeRelease(MouseArgs& a) {
 }
 
 void elpanel::set_icon(std::int32_t hdc) {
-    (void)hdc;
-    Picture1->update();
+    bitBlt(Picture1->hDC(), 0, 0, 16, 16, hdc, 0, 0, kSrcCopy);
+    Picture1->image().Refresh();
 }
 
 std::int32_t elpanel::get_icon_hdc() { return Picture1->hDC(); }
 std::int32_t elpanel::get_the_hdc() { return hDC(); }
 
-void elpanel::set_the_hdc(std::int32_t hdc) { (void)hdc; }
+void elpanel::set_the_hdc(std::int32_t hdc) {
+    bitBlt(hDC(), 0, 0, ScaleWidthPixels(), ScaleHeightPixels(), hdc, 0, 0, kSrcCopy);
+    update();
+}
 
 void elpanel::obtener_imagen_fondo(std::int32_t hdc, std::int32_t x, std::int32_t y, std::int16_t alpha) {
     blendBackground(*this, hdc, x, y, alpha, BlendArea::Inset, m_Blend, m_BlendLong);
+    // The close box takes the same background at its own place, not cleared first.
+    const std::int32_t w = std::max(0, Picture2->ScaleWidthPixels() - 2);
+    const std::int32_t h = std::max(0, Picture2->ScaleHeightPixels() - 2);
+    if (w > 0 && h > 0)
+        alphaBlend(Picture2->hDC(), 1, 1, w, h, hdc, CLng(static_cast<double>(x) + closeLeft_),
+                   CLng(static_cast<double>(y) + 8.0), w, h, static_cast<std::uint32_t>(m_BlendLong));
+    Picture2->update();
 }
 
 void elpanel::UserControl_Resize() {

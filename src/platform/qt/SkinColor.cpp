@@ -1,17 +1,11 @@
 #include "platform/qt/SkinColor.h"
 
+#include "platform/core/Gdi.h"
+
 namespace vorlet::qt {
 
-namespace {
-// Stand-in until the shared system-colour table is available.
-std::uint32_t resolveColorLocal(std::uint32_t c) {
-    if (c & 0x80000000u) return 0;
-    return c & 0xFFFFFFu;
-}
-}  // namespace
-
 QColor toQColor(std::uint32_t color) {
-    const std::uint32_t c = resolveColorLocal(color);
+    const std::uint32_t c = resolveColor(color);
     return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
 }
 

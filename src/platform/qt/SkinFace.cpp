@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -122,8 +123,9 @@ void SkinLabel::fitToText() {
 SkinFace::SkinFace(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
-    image_ = QImage(1, 1, QImage::Format_RGB32);
-    Cls();
+    surface_ = std::make_unique<Surface>(0, 0);
+    surface_->setBackColor(backColor_);
+    surface_->setRefreshListener([this] { update(); });
 }
 
 SkinFace::~SkinFace() = default;
@@ -148,28 +150,38 @@ SkinPiece* SkinFace::piece(const std::string& name) const {
 
 void SkinFace::setBackColor(std::uint32_t color) {
     backColor_ = color;
-    Cls();
+    syncImageSize();
+    surface_->setBackColor(color);
+    update();
 }
 
 void SkinFace::Cls() {
     syncImageSize();
-    image_.fill(toQColor(backColor_));
+    surface_->Cls();
     update();
 }
 
-std::int32_t SkinFace::hDC() const { return 0; }
+Surface& SkinFace::image() const {
+    syncImageSize();
+    return *surface_;
+}
+
+void SkinFace::Box(int x1, int y1, int x2, int y2, std::uint32_t color) {
+    syncImageSize();
+    surface_->Box(static_cast<float>(x1), static_cast<float>(y1), static_cast<float>(x2),
+                  static_cast<float>(y2), color);
+    update();
+}
 
 void SkinFace::setPixel(int x, int y, std::uint32_t color) {
     syncImageSize();
-    if (x < 0 || y < 0 || x >= image_.width() || y >= image_.height()) return;
-    image_.setPixel(x, y, toQColor(color).rgb());
+    surface_->PSet(static_cast<float>(x), static_cast<float>(y), color);
     update();
 }
 
 std::uint32_t SkinFace::pixel(int x, int y) const {
     syncImageSize();
-    if (x < 0 || y < 0 || x >= image_.width() || y >= image_.height()) return 0xFFFFFFFF;
-    return fromQRgb(image_.pixel(x, y));
+    return static_cast<std::uint32_t>(surface_->Point(static_cast<float>(x), static_cast<float>(y)));
 }
 
 int SkinFace::TextHeight(const std::string&) const { return textHeight(font_); }
@@ -197,16 +209,10 @@ void SkinFace::setPixelSize(int w, int h) { resize(w < 0 ? 0 : w, h < 0 ? 0 : h)
 void SkinFace::resizeEvent(QResizeEvent*) { syncImageSize(); }
 
 void SkinFace::syncImageSize() const {
-    // The persistent image keeps its top-left content; new area takes the back colour.
-    const int w = width() > 0 ? width() : 1;
-    const int h = height() > 0 ? height() : 1;
-    if (image_.width() == w && image_.height() == h) return;
-    QImage next(w, h, QImage::Format_RGB32);
-    next.fill(toQColor(backColor_));
-    QPainter p(&next);
-    p.drawImage(0, 0, image_);
-    p.end();
-    image_ = std::move(next);
+    // The widget's size is known at once, its resize event only when shown; the
+    // image follows the size, keeping its top-left content.
+    const int w = std::max(0, width()), h = std::max(0, height());
+    if (surface_->widthPixels() != w || surface_->heightPixels() != h) surface_->setSizePixels(w, h);
 }
 
 QImage SkinFace::snapshot() {
@@ -218,7 +224,12 @@ void SkinFace::paintEvent(QPaintEvent*) {
     beforePaint();
     syncImageSize();
     QPainter p(this);
-    p.drawImage(0, 0, image_);
+    if (const std::uint8_t* bits = surface_->imageBits()) {
+        // The image rows are B, G, R, 0: what Qt reads as RGB32 on this display.
+        const QImage view(bits, surface_->widthPixels(), surface_->heightPixels(),
+                          surface_->widthPixels() * 4, QImage::Format_RGB32);
+        p.drawImage(0, 0, view);
+    }
     drawPieces(p);
 }
 

@@ -22,6 +22,7 @@
 // input goes to whatever lies beneath, as with a disabled window) and looks
 // exactly the same.
 
+#include "platform/core/Surface.h"
 #include "platform/qt/StdFont.h"
 
 #include <QImage>
@@ -159,11 +160,14 @@ public:
     void setBackColor(std::uint32_t color);
     // Clears the persistent image to the back colour.
     void Cls();
+    // A filled box on the persistent image, both corners included.
+    void Box(int x1, int y1, int x2, int y2, std::uint32_t color);
     // One pixel of the persistent image (0x00BBGGRR); outside it: ignored / -1.
     void setPixel(int x, int y, std::uint32_t color);
     std::uint32_t pixel(int x, int y) const;
-    // The device context of the persistent image (as big as the face in pixels).
-    std::int32_t hDC() const;
+    // The persistent image, as big as the face in pixels, and its device context.
+    Surface& image() const;
+    std::int32_t hDC() const { return image().hDC(); }
 
     // The face's font, which measures text for layout.
     const StdFont& faceFont() const { return font_; }
@@ -180,6 +184,9 @@ public:
     bool inputEnabled() const { return inputEnabled_; }
     void setInputEnabled(bool on);
 
+    // The inner size in whole pixels.
+    int ScaleWidthPixels() const { return width(); }
+    int ScaleHeightPixels() const { return height(); }
     // Resizes the widget (and the persistent image) to whole pixels.
     void setPixelSize(int w, int h);
 
@@ -209,7 +216,7 @@ private:
     void syncImageSize() const;
 
     std::vector<std::unique_ptr<SkinPiece>> pieces_;
-    mutable QImage image_;  // the persistent image, as big as the widget
+    std::unique_ptr<Surface> surface_;
     std::uint32_t backColor_ = 0x44584C;
     StdFont font_;
     bool twips_ = false;
