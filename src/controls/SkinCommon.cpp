@@ -25,8 +25,8 @@ void blendBackground(qt::SkinFace& face, std::int32_t hdc, std::int32_t x, std::
     face.update();
 }
 
-StdFont readFontKeys(const PropertyBag& bag, StdFont font, const StdFont& ambient) {
-    font = bag.ReadProperty("Font", ambient);
+StdFont readFontKeys(const PropertyBag& bag, const StdFont& ambient) {
+    StdFont font = bag.ReadProperty("Font", ambient);
     font.Name = bag.ReadProperty("FontName", ambient.Name);
     font.Size = bag.ReadProperty("FontSize", ambient.Size);
     font.Italic = bag.ReadProperty("FontItalic", ambient.Italic);

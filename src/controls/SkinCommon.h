@@ -51,7 +51,7 @@ void blendBackground(qt::SkinFace& face, std::int32_t hdc, std::int32_t x, std::
 
 // The five font keys in their fixed order: Font, FontName, FontSize,
 // FontItalic, FontUnderline, each refining the font the earlier ones set.
-StdFont readFontKeys(const PropertyBag& bag, StdFont font, const StdFont& ambient);
+StdFont readFontKeys(const PropertyBag& bag, const StdFont& ambient);
 void writeFontKeys(PropertyBag& bag, const StdFont& font, const StdFont& ambient);
 
 }  // namespace vorlet::controls

@@ -216,8 +216,8 @@ void elboton::readProperties(const PropertyBag& bag) {
     lineB[1]->setBorderColor(bag.ReadProperty("Color3DDark", SystemWindowText));
     m_Color3DLight = bag.ReadProperty("Color3DLight", SkinLightColor);
     m_Color3DDark = bag.ReadProperty("Color3DDark", SystemWindowText);
-    label->setFont(readFontKeys(bag, label->Font(), AmbientFont()));
-    shadow1->setFont(readFontKeys(bag, shadow1->Font(), AmbientFont()));
+    label->setFont(readFontKeys(bag, AmbientFont()));
+    shadow1->setFont(readFontKeys(bag, AmbientFont()));
     shadow1->setVisible(bag.ReadProperty("DropShadow", false));
     shadow1->setEnabled(bag.ReadProperty("DropShadow", false));
 }

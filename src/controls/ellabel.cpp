@@ -141,8 +141,8 @@ void ellabel::readProperties(const PropertyBag& bag) {
     CustomControl::setEnabled(bag.ReadProperty("Enabled", true));
     Label2->setCaption(bag.ReadProperty("Caption", kDefaultCaption));
     shadow1->setCaption(bag.ReadProperty("Caption", kDefaultCaption));
-    Label2->setFont(readFontKeys(bag, Label2->Font(), AmbientFont()));
-    shadow1->setFont(readFontKeys(bag, shadow1->Font(), AmbientFont()));
+    Label2->setFont(readFontKeys(bag, AmbientFont()));
+    shadow1->setFont(readFontKeys(bag, AmbientFont()));
     shadow1->setVisible(bag.ReadProperty("DropShadow", false));
     shadow1->setEnabled(bag.ReadProperty("DropShadow", false));
 }

@@ -295,8 +295,8 @@ void elpanel::readProperties(const PropertyBag& bag) {
         l->setBorderColor(bag.ReadProperty("Color3DLight", SkinLightColor));
     for (SkinLine* l : {LineB[0], LineB[1], Line1B[0], Line1B[1]})
         l->setBorderColor(bag.ReadProperty("Color3DDark", SystemWindowText));
-    Label1->setFont(readFontKeys(bag, Label1->Font(), AmbientFont()));
-    shadow1->setFont(readFontKeys(bag, shadow1->Font(), AmbientFont()));
+    Label1->setFont(readFontKeys(bag, AmbientFont()));
+    shadow1->setFont(readFontKeys(bag, AmbientFont()));
     shadow1->setVisible(bag.ReadProperty("DropShadow", false));
     shadow1->setEnabled(bag.ReadProperty("DropShadow", false));
     Picture1->setVisible(m_Icon);

@@ -1,6 +1,7 @@
 #include "controls/elboton.h"
 
 #include "ControlTestSupport.h"
+#include "platform/core/Gdi.h"
 #include "platform/qt/TextMetrics.h"
 
 #include <gtest/gtest.h>
@@ -63,6 +64,9 @@ TEST_F(ButtonFixture, DefaultsWithoutStoredProperties) {
     EXPECT_FALSE(b->CenterCaption());
     EXPECT_TRUE(b->Enabled());
     EXPECT_EQ(b->Font(), qt::StdFont{});
+    // The dark edge is drawn in the system's window-text colour from the shared table.
+    EXPECT_EQ(pixelAt(b->snapshot(), 79, 12), resolveColor(0x80000008));
+    EXPECT_EQ(pixelAt(b->snapshot(), 40, 0), 0x95AAA0u);
 }
 
 TEST_F(ButtonFixture, EdgePixelsRaisedAndPressed) {

@@ -101,3 +101,21 @@ TEST(elline3d, SizeStepAndLines) {
     l->WriteProperties(out);
     EXPECT_EQ(out.size(), 1u);
 }
+
+#include "controls/ControlFactory.h"
+#include "controls/elboton.h"
+
+TEST(ControlFactory, MakesControlsByClassNameForWindowTables) {
+    QWidget window;
+    qt::PropertyBag bag;
+    bag.set("caption", std::string("Ok"));
+    auto* c = qt::hostControl(controls::createControl("elboton", &window), "elboton1", 0, bag, 0, 0, 100, 100);
+    auto* b = dynamic_cast<elboton*>(c);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->Caption(), "Ok");
+    EXPECT_EQ(b->Width(), 500);
+    EXPECT_EQ(b->Index(), 0);
+    for (const char* name : {"ellabel", "eltexto", "elpanel", "elframe", "elline3d"})
+        EXPECT_NE(controls::createControl(name, &window), nullptr) << name;
+    EXPECT_EQ(controls::createControl("elcombo", &window), nullptr);
+}

@@ -121,4 +121,16 @@ void CustomControl::showEvent(QShowEvent* e) {
     UserControl_Show();
 }
 
+CustomControl* hostControl(CustomControl* c, const std::string& name, int index,
+                           const PropertyBag& bag, float left, float top, float width, float height,
+                           const StdFont& ambient) {
+    if (!c) return nullptr;
+    c->setIdentity(name, index);
+    c->setAmbientFont(ambient);
+    c->ReadProperties(bag);
+    c->Move(left, top, width, height);
+    c->setVisible(true);
+    return c;
+}
+
 }  // namespace vorlet::qt

@@ -130,19 +130,20 @@ private:
     EventSink sink_;
 };
 
-// Places a control as the host does: create, identity and ambient font, read
-// its stored properties, size it (the resize step runs), then show it, which
-// paints it. Sizes in twips of the container.
+// Places a control as the host does: identity and ambient font, read its
+// stored properties, size it (the resize step runs), then show it, which
+// paints it. Sizes in twips of the container. Answers the control.
+CustomControl* hostControl(CustomControl* control, const std::string& name, int index,
+                           const PropertyBag& bag, float left, float top, float width, float height,
+                           const StdFont& ambient = StdFont{});
+
+// Creates a control of type T on `container` and hosts it.
 template <class T>
 T* placeControl(QWidget* container, const std::string& name, int index, const PropertyBag& bag,
                 float left, float top, float width, float height,
                 const StdFont& ambient = StdFont{}) {
     auto* c = new T(container);
-    c->setIdentity(name, index);
-    c->setAmbientFont(ambient);
-    c->ReadProperties(bag);
-    c->Move(left, top, width, height);
-    c->setVisible(true);
+    hostControl(c, name, index, bag, left, top, width, height, ambient);
     return c;
 }
 

@@ -44,10 +44,11 @@ public:
     // Store a value unless it equals its default (then any old entry goes too).
     template <class T>
     void WriteProperty(std::string_view key, const T& value, const T& defaultValue) {
+        static_assert(!std::is_pointer_v<T>, "write strings as std::string");
         if (value == defaultValue)
             erase(key);
         else
-            set(key, toValue(value));
+            set(key, PropertyValue(value));
     }
 
     void set(std::string_view key, PropertyValue value);
@@ -61,13 +62,6 @@ public:
     const std::map<std::string, PropertyValue>& entries() const { return values_; }
 
 private:
-    template <class T>
-    static PropertyValue toValue(const T& v) {
-        if constexpr (std::is_same_v<T, const char*>)
-            return std::string(v);
-        else
-            return PropertyValue(v);
-    }
     static bool convert(const PropertyValue& v, bool& out);
     static bool convert(const PropertyValue& v, std::int32_t& out);
     static bool convert(const PropertyValue& v, std::int16_t& out);
