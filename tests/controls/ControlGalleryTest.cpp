@@ -96,6 +96,7 @@ TEST(ControlGallery, RendersEveryControlOnADarkWindow) {
 
     window.show();
     ASSERT_TRUE(save(&window, "all-controls"));
+    const QImage normal = window.grab().toImage();
 
     // The pressed look of a button beside its raised one.
     test::sendMouse(buttons[0], QEvent::MouseButtonPress, {5, 5}, Qt::LeftButton, Qt::LeftButton);
@@ -110,6 +111,7 @@ TEST(ControlGallery, RendersEveryControlOnADarkWindow) {
     // A disabled window: nothing is greyed.
     window.setEnabled(false);
     ASSERT_TRUE(save(&window, "all-controls-window-disabled"));
+    EXPECT_EQ(window.grab().toImage(), normal);
     window.setEnabled(true);
 
     // Each control alone, at four times the size, to look at the pixels.
