@@ -19,6 +19,9 @@
 
 namespace vorlet {
 
+class Surface;
+struct ImportPalette;
+
 struct SpriteHeader {
     std::array<char, 4> Ident{};  // "IDSP"
     std::int32_t Version = 0;
@@ -99,6 +102,24 @@ bool SaveSprite(const SpriteDocument& doc, const std::string& fileName);
 bool SaveSprite(const std::string& fileName);
 // The file's bytes; false when the document cannot be written as a valid file.
 bool EncodeSprite(const SpriteDocument& doc, Bytes& out);
+
+// Appends a frame made from the picture's pixels, each mapped to the nearest
+// entry of the import palette; the first frame after the store was emptied
+// also takes the import palette as the sprite's palette. Refuses (false,
+// nothing added) a picture that is not exactly the header's Width x Height,
+// whose image cannot be read, or a document already at kMaxSpriteFrames.
+bool AddFrame(SpriteDocument& doc, ImportPalette& ip, Surface& pic);
+bool AddFrame(Surface& pic);
+
+// Draws the frame shown at list position `frameIndex` into the picture, which
+// becomes Width x Height. For a position, slot or size that cannot be drawn
+// the picture is only cleared and the answer is false.
+bool DrawFrame(const SpriteDocument& doc, std::int32_t frameIndex, Surface& pic);
+bool DrawFrame(std::int32_t frameIndex, Surface& pic);
+
+// The import palette becomes the sprite's palette.
+void CopyPalToSprite(SpriteDocument& doc, const ImportPalette& ip);
+void CopyPalToSprite();
 
 std::string SpriteTypeName(std::int32_t code);
 std::string TexFormatName(std::int32_t code);
