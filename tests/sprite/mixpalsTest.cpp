@@ -278,3 +278,24 @@ TEST(Mixpals, ProgramInstanceActsLikeAFreshOne) {
     EXPECT_EQ(NearestPaletteIndex(0, 255, 0), 255);
     EXPECT_EQ(NearestPaletteIndex(255, 0, 0), 0);
 }
+
+// The scale size and the image can disagree (a picture measured in twips):
+// only the pixels the image holds are read, and a later picture with the same
+// scale size is read from its own description, never an old one.
+TEST(Mixpals, ReadsOnlyThePixelsTheImageHolds) {
+    ImportPalette ip;
+    ResetColorList(ip);
+    auto twips = picture(4, 2, distinctColors(1, 8));
+    twips->setScaleMode(kScaleTwips);
+    ASSERT_EQ(twips->ScaleWidth(), 60.0f);
+    ASSERT_TRUE(CollectPictureColors(ip, *twips));
+    EXPECT_EQ(listedColors(ip), distinctColors(1, 8));
+
+    auto same = picture(60, 30, distinctColors(1000, 60 * 30));
+    ASSERT_EQ(same->ScaleWidth(), twips->ScaleWidth());
+    ASSERT_TRUE(CollectPictureColors(ip, *same));
+    EXPECT_EQ(ip.ColorCount, 8 + 60 * 30);
+    EXPECT_EQ(quadColor(ip.ColorList[8 + 60 * 30 - 1]), std::uint32_t(1000 + 60 * 30 - 1));
+    BuildFinalPalette(ip, *twips);
+    EXPECT_EQ(palColors(ip, 9), (std::vector<std::uint32_t>{1, 2, 3, 4, 5, 6, 7, 8, kBlack}));
+}
