@@ -173,3 +173,14 @@ TEST_F(TextFixture, CreatedStateDiffersFromPersistedDefaults) {
     EXPECT_EQ(loaded->Color3DDark(), 0x80000008u);
     EXPECT_EQ(loaded->Color3DLight(), 0x95AAA0u);
 }
+
+TEST_F(TextFixture, BackColorShowsOnlyInTheMarginAndFontsDoNotResizeTheField) {
+    auto* t = make();
+    t->setText("");
+    t->setBackColor(0x0000FF);
+    const QImage img = t->snapshot();
+    EXPECT_EQ(pixelAt(img, 2, 10), 0x0000FFu);   // the margin
+    EXPECT_EQ(pixelAt(img, 60, 10), 0x37463Eu);  // the text area keeps its colour
+    t->setFontSize(20);
+    EXPECT_EQ(t->Text1->geometry(), QRect(4, 2, 92, 16));
+}

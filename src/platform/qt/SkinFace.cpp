@@ -56,18 +56,11 @@ void SkinPiece::setVisible(bool v) {
     changed();
 }
 
-#define VORLET_SETTER(field, value) \
-    do {                             \
-        if ((field) == (value)) return; \
-        (field) = (value);           \
-        changed();                   \
-    } while (0)
-
-void SkinLine::setX1(float v) { VORLET_SETTER(x1_, v); }
-void SkinLine::setY1(float v) { VORLET_SETTER(y1_, v); }
-void SkinLine::setX2(float v) { VORLET_SETTER(x2_, v); }
-void SkinLine::setY2(float v) { VORLET_SETTER(y2_, v); }
-void SkinLine::setBorderColor(std::uint32_t c) { VORLET_SETTER(color_, c); }
+void SkinLine::setX1(float v) { assign(x1_, v); }
+void SkinLine::setY1(float v) { assign(y1_, v); }
+void SkinLine::setX2(float v) { assign(x2_, v); }
+void SkinLine::setY2(float v) { assign(y2_, v); }
+void SkinLine::setBorderColor(std::uint32_t c) { assign(color_, c); }
 void SkinLine::setPoints(float x1, float y1, float x2, float y2) {
     x1_ = x1;
     y1_ = y1;
@@ -76,10 +69,10 @@ void SkinLine::setPoints(float x1, float y1, float x2, float y2) {
     changed();
 }
 
-void SkinLabel::setLeft(float v) { VORLET_SETTER(left_, v); }
-void SkinLabel::setTop(float v) { VORLET_SETTER(top_, v); }
-void SkinLabel::setWidth(float v) { VORLET_SETTER(width_, v); }
-void SkinLabel::setHeight(float v) { VORLET_SETTER(height_, v); }
+void SkinLabel::setLeft(float v) { assign(left_, v); }
+void SkinLabel::setTop(float v) { assign(top_, v); }
+void SkinLabel::setWidth(float v) { assign(width_, v); }
+void SkinLabel::setHeight(float v) { assign(height_, v); }
 void SkinLabel::move(float left, float top, float width, float height) {
     left_ = left;
     top_ = top;
@@ -87,8 +80,8 @@ void SkinLabel::move(float left, float top, float width, float height) {
     height_ = height;
     changed();
 }
-void SkinLabel::setForeColor(std::uint32_t c) { VORLET_SETTER(color_, c); }
-void SkinLabel::setAlignment(TextAlign a) { VORLET_SETTER(align_, a); }
+void SkinLabel::setForeColor(std::uint32_t c) { assign(color_, c); }
+void SkinLabel::setAlignment(TextAlign a) { assign(align_, a); }
 
 void SkinLabel::setCaption(const std::string& text) {
     caption_ = text;
@@ -115,8 +108,6 @@ void SkinLabel::fitToText() {
     width_ = static_cast<float>(textWidth(font_, caption_)) * unit;
     height_ = static_cast<float>(textHeight(font_)) * unit;
 }
-
-#undef VORLET_SETTER
 
 // ---- face -------------------------------------------------------------------
 

@@ -73,6 +73,14 @@ public:
 protected:
     SkinPiece(SkinFace* face, std::string name) : face_(face), name_(std::move(name)) {}
     void changed();
+    // Stores a value and redraws only when it differs, so layouts that run on
+    // every paint settle at once.
+    template <class T>
+    void assign(T& field, const T& value) {
+        if (field == value) return;
+        field = value;
+        changed();
+    }
     SkinFace* face_;
 
 private:
