@@ -42,4 +42,13 @@ void writeFontKeys(PropertyBag& bag, const StdFont& font, const StdFont& ambient
     bag.WriteProperty("FontUnderline", font.Underline, ambient.Underline);
 }
 
+StdFont refineFont(StdFont target, const StdFont& f, std::string_view key) {
+    if (key == "Font") target = f;
+    else if (key == "FontName") target.Name = f.Name;
+    else if (key == "FontSize") target.Size = f.Size;
+    else if (key == "FontItalic") target.Italic = f.Italic;
+    else if (key == "FontUnderline") target.Underline = f.Underline;
+    return target;
+}
+
 }  // namespace vorlet::controls

@@ -7,6 +7,8 @@
 #include "platform/qt/SkinFace.h"
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace vorlet::controls {
 
@@ -53,5 +55,39 @@ void blendBackground(qt::SkinFace& face, std::int32_t hdc, std::int32_t x, std::
 // FontItalic, FontUnderline, each refining the font the earlier ones set.
 StdFont readFontKeys(const PropertyBag& bag, const StdFont& ambient);
 void writeFontKeys(PropertyBag& bag, const StdFont& font, const StdFont& ambient);
+
+// `target` with the part of the font that `key` names taken from `f`
+// ("Font" takes all of it): each single-part setter changes one attribute of
+// every label's own font.
+StdFont refineFont(StdFont target, const StdFont& f, std::string_view key);
+
+// The font properties every captioned control has: the whole font and its
+// four parts, each setter handing the changed font and its key to the
+// control's own `applyFont`. Controls also inherit QWidget::setFont, so they
+// name `using FontProperties<...>::setFont`.
+template <class Control>
+class FontProperties {
+public:
+    std::string FontName() const { return self().Font().Name; }
+    float FontSize() const { return self().Font().Size; }
+    bool FontItalic() const { return self().Font().Italic; }
+    bool FontUnderline() const { return self().Font().Underline; }
+
+    void setFont(const StdFont& f) { self().applyFont(f, "Font"); }
+    void setFontName(const std::string& name) { change(&StdFont::Name, name, "FontName"); }
+    void setFontSize(float size) { change(&StdFont::Size, size, "FontSize"); }
+    void setFontItalic(bool on) { change(&StdFont::Italic, on, "FontItalic"); }
+    void setFontUnderline(bool on) { change(&StdFont::Underline, on, "FontUnderline"); }
+
+private:
+    template <class T, class V>
+    void change(T StdFont::*part, const V& value, const char* key) {
+        StdFont f = self().Font();
+        f.*part = value;
+        self().applyFont(f, key);
+    }
+    const Control& self() const { return static_cast<const Control&>(*this); }
+    Control& self() { return static_cast<Control&>(*this); }
+};
 
 }  // namespace vorlet::controls

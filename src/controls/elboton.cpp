@@ -109,45 +109,12 @@ void elboton::setDropShadow(bool on) {
 }
 
 const StdFont& elboton::Font() const { return label->Font(); }
-std::string elboton::FontName() const { return label->Font().Name; }
-float elboton::FontSize() const { return label->Font().Size; }
-bool elboton::FontItalic() const { return label->Font().Italic; }
-bool elboton::FontUnderline() const { return label->Font().Underline; }
 
-void elboton::setFontOfBoth(const StdFont& f, const char* key) {
+void elboton::applyFont(const StdFont& f, const char* key) {
     label->setFont(f);
-    StdFont s = shadow1->Font();
-    // Each attribute setter changes one attribute of each label's own font.
-    if (std::string_view(key) == "Font") s = f;
-    else if (std::string_view(key) == "FontName") s.Name = f.Name;
-    else if (std::string_view(key) == "FontSize") s.Size = f.Size;
-    else if (std::string_view(key) == "FontItalic") s.Italic = f.Italic;
-    else if (std::string_view(key) == "FontUnderline") s.Underline = f.Underline;
-    shadow1->setFont(s);
+    shadow1->setFont(refineFont(shadow1->Font(), f, key));
     PositionCaption();
     PropertyChanged(key);
-}
-
-void elboton::setFont(const StdFont& f) { setFontOfBoth(f, "Font"); }
-void elboton::setFontName(const std::string& name) {
-    StdFont f = label->Font();
-    f.Name = name;
-    setFontOfBoth(f, "FontName");
-}
-void elboton::setFontSize(float size) {
-    StdFont f = label->Font();
-    f.Size = size;
-    setFontOfBoth(f, "FontSize");
-}
-void elboton::setFontItalic(bool on) {
-    StdFont f = label->Font();
-    f.Italic = on;
-    setFontOfBoth(f, "FontItalic");
-}
-void elboton::setFontUnderline(bool on) {
-    StdFont f = label->Font();
-    f.Underline = on;
-    setFontOfBoth(f, "FontUnderline");
 }
 
 std::uint32_t elboton::Color3DLight() const { return lineA[0]->BorderColor(); }

@@ -7,7 +7,7 @@
 
 namespace vorlet::controls {
 
-class elboton : public CustomControl {
+class elboton : public CustomControl, public FontProperties<elboton> {
 public:
     explicit elboton(QWidget* parent = nullptr);
 
@@ -19,15 +19,7 @@ public:
     bool DropShadow() const;
     void setDropShadow(bool on);
     const StdFont& Font() const;
-    void setFont(const StdFont& f);
-    std::string FontName() const;
-    void setFontName(const std::string& name);
-    float FontSize() const;
-    void setFontSize(float size);
-    bool FontItalic() const;
-    void setFontItalic(bool on);
-    bool FontUnderline() const;
-    void setFontUnderline(bool on);
+    using FontProperties<elboton>::setFont;
     std::uint32_t Color3DLight() const;
     void setColor3DLight(std::uint32_t c);
     std::uint32_t Color3DDark() const;
@@ -58,7 +50,8 @@ protected:
     void UserControl_Show() override { PositionCaption(); }
 
 private:
-    void setFontOfBoth(const StdFont& f, const char* key);
+    friend class FontProperties<elboton>;
+    void applyFont(const StdFont& f, const char* key);
     void pressStep(MouseArgs& a);
     void releaseStep(MouseArgs& a);
 

@@ -61,45 +61,12 @@ void ellabel::setDropShadow(bool on) {
 }
 
 const StdFont& ellabel::Font() const { return Label2->Font(); }
-std::string ellabel::FontName() const { return Label2->Font().Name; }
-float ellabel::FontSize() const { return Label2->Font().Size; }
-bool ellabel::FontItalic() const { return Label2->Font().Italic; }
-bool ellabel::FontUnderline() const { return Label2->Font().Underline; }
 
 void ellabel::applyFont(const StdFont& f, const char* key) {
-    const std::string_view k(key);
     Label2->setFont(f);
-    StdFont s = shadow1->Font();
-    if (k == "Font") s = f;
-    else if (k == "FontName") s.Name = f.Name;
-    else if (k == "FontSize") s.Size = f.Size;
-    else if (k == "FontItalic") s.Italic = f.Italic;
-    else if (k == "FontUnderline") s.Underline = f.Underline;
-    shadow1->setFont(s);
+    shadow1->setFont(refineFont(shadow1->Font(), f, key));
     LayoutCaption();
     PropertyChanged(key);
-}
-
-void ellabel::setFont(const StdFont& f) { applyFont(f, "Font"); }
-void ellabel::setFontName(const std::string& name) {
-    StdFont f = Label2->Font();
-    f.Name = name;
-    applyFont(f, "FontName");
-}
-void ellabel::setFontSize(float size) {
-    StdFont f = Label2->Font();
-    f.Size = size;
-    applyFont(f, "FontSize");
-}
-void ellabel::setFontItalic(bool on) {
-    StdFont f = Label2->Font();
-    f.Italic = on;
-    applyFont(f, "FontItalic");
-}
-void ellabel::setFontUnderline(bool on) {
-    StdFont f = Label2->Font();
-    f.Underline = on;
-    applyFont(f, "FontUnderline");
 }
 
 void ellabel::setEnabled(bool on) {

@@ -6,7 +6,7 @@
 
 namespace vorlet::controls {
 
-class ellabel : public CustomControl {
+class ellabel : public CustomControl, public FontProperties<ellabel> {
 public:
     explicit ellabel(QWidget* parent = nullptr);
 
@@ -16,15 +16,7 @@ public:
     bool DropShadow() const;
     void setDropShadow(bool on);
     const StdFont& Font() const;
-    void setFont(const StdFont& f);
-    std::string FontName() const;
-    void setFontName(const std::string& name);
-    float FontSize() const;
-    void setFontSize(float size);
-    bool FontItalic() const;
-    void setFontItalic(bool on);
-    bool FontUnderline() const;
-    void setFontUnderline(bool on);
+    using FontProperties<ellabel>::setFont;
     bool Enabled() const { return CustomControl::Enabled(); }
     void setEnabled(bool on);
     std::uint32_t BackColor() const { return SkinFace::BackColor(); }
@@ -45,6 +37,7 @@ protected:
     void UserControl_Resize() override;
 
 private:
+    friend class FontProperties<ellabel>;
     void applyFont(const StdFont& f, const char* key);
     BlendDescriptor m_Blend;
     std::int32_t m_BlendLong = 0;

@@ -172,44 +172,12 @@ void elpanel::setDropShadow(bool on) {
 }
 
 const StdFont& elpanel::Font() const { return Label1->Font(); }
-std::string elpanel::FontName() const { return Label1->Font().Name; }
-float elpanel::FontSize() const { return Label1->Font().Size; }
-bool elpanel::FontItalic() const { return Label1->Font().Italic; }
-bool elpanel::FontUnderline() const { return Label1->Font().Underline; }
 
 void elpanel::applyFont(const StdFont& f, const char* key) {
-    const std::string_view k(key);
     Label1->setFont(f);
-    StdFont s = shadow1->Font();
-    if (k == "Font") s = f;
-    else if (k == "FontName") s.Name = f.Name;
-    else if (k == "FontSize") s.Size = f.Size;
-    else if (k == "FontItalic") s.Italic = f.Italic;
-    else if (k == "FontUnderline") s.Underline = f.Underline;
-    shadow1->setFont(s);
+    shadow1->setFont(refineFont(shadow1->Font(), f, key));
     // The title keeps its place and height whatever the font.
     PropertyChanged(key);
-}
-void elpanel::setFont(const StdFont& f) { applyFont(f, "Font"); }
-void elpanel::setFontName(const std::string& name) {
-    StdFont f = Label1->Font();
-    f.Name = name;
-    applyFont(f, "FontName");
-}
-void elpanel::setFontSize(float size) {
-    StdFont f = Label1->Font();
-    f.Size = size;
-    applyFont(f, "FontSize");
-}
-void elpanel::setFontItalic(bool on) {
-    StdFont f = Label1->Font();
-    f.Italic = on;
-    applyFont(f, "FontItalic");
-}
-void elpanel::setFontUnderline(bool on) {
-    StdFont f = Label1->Font();
-    f.Underline = on;
-    applyFont(f, "FontUnderline");
 }
 
 void elpanel::setEnabled(bool on) {

@@ -8,7 +8,7 @@
 
 namespace vorlet::controls {
 
-class elpanel : public CustomControl {
+class elpanel : public CustomControl, public FontProperties<elpanel> {
 public:
     explicit elpanel(QWidget* parent = nullptr);
 
@@ -21,15 +21,7 @@ public:
     bool DropShadow() const;
     void setDropShadow(bool on);
     const StdFont& Font() const;
-    void setFont(const StdFont& f);
-    std::string FontName() const;
-    void setFontName(const std::string& name);
-    float FontSize() const;
-    void setFontSize(float size);
-    bool FontItalic() const;
-    void setFontItalic(bool on);
-    bool FontUnderline() const;
-    void setFontUnderline(bool on);
+    using FontProperties<elpanel>::setFont;
     bool Enabled() const { return CustomControl::Enabled(); }
     void setEnabled(bool on);
     std::uint32_t BackColor() const { return SkinFace::BackColor(); }
@@ -65,6 +57,7 @@ protected:
     void UserControl_Resize() override;
 
 private:
+    friend class FontProperties<elpanel>;
     void applyFont(const StdFont& f, const char* key);
     void closePress(MouseArgs& a);
     void closeRelease(MouseArgs& a);

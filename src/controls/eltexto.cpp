@@ -77,35 +77,10 @@ void eltexto::UserControl_Resize() {
 }
 
 const StdFont& eltexto::Font() const { return Text1->Font(); }
-std::string eltexto::FontName() const { return Text1->Font().Name; }
-float eltexto::FontSize() const { return Text1->Font().Size; }
-bool eltexto::FontItalic() const { return Text1->Font().Italic; }
-bool eltexto::FontUnderline() const { return Text1->Font().Underline; }
 
-void eltexto::setFieldFont(const StdFont& f, const char* key) {
+void eltexto::applyFont(const StdFont& f, const char* key) {
     Text1->setFont(f);
     PropertyChanged(key);
-}
-void eltexto::setFont(const StdFont& f) { setFieldFont(f, "Font"); }
-void eltexto::setFontName(const std::string& name) {
-    StdFont f = Text1->Font();
-    f.Name = name;
-    setFieldFont(f, "FontName");
-}
-void eltexto::setFontSize(float size) {
-    StdFont f = Text1->Font();
-    f.Size = size;
-    setFieldFont(f, "FontSize");
-}
-void eltexto::setFontItalic(bool on) {
-    StdFont f = Text1->Font();
-    f.Italic = on;
-    setFieldFont(f, "FontItalic");
-}
-void eltexto::setFontUnderline(bool on) {
-    StdFont f = Text1->Font();
-    f.Underline = on;
-    setFieldFont(f, "FontUnderline");
 }
 
 void eltexto::applyEnabled(bool on) {

@@ -7,7 +7,7 @@
 
 namespace vorlet::controls {
 
-class eltexto : public CustomControl {
+class eltexto : public CustomControl, public FontProperties<eltexto> {
 public:
     explicit eltexto(QWidget* parent = nullptr);
 
@@ -15,15 +15,7 @@ public:
     void obtener_imagen_fondo(std::int32_t hdc, std::int32_t x, std::int32_t y, std::int16_t alpha);
 
     const StdFont& Font() const;
-    void setFont(const StdFont& f);
-    std::string FontName() const;
-    void setFontName(const std::string& name);
-    float FontSize() const;
-    void setFontSize(float size);
-    bool FontItalic() const;
-    void setFontItalic(bool on);
-    bool FontUnderline() const;
-    void setFontUnderline(bool on);
+    using FontProperties<eltexto>::setFont;
     bool Enabled() const { return CustomControl::Enabled(); }
     void setEnabled(bool on);
     std::uint32_t BackColor() const { return SkinFace::BackColor(); }
@@ -50,7 +42,8 @@ protected:
 
 private:
     void applyEnabled(bool on);
-    void setFieldFont(const StdFont& f, const char* key);
+    friend class FontProperties<eltexto>;
+    void applyFont(const StdFont& f, const char* key);
     BlendDescriptor m_Blend;
     std::int32_t m_BlendLong = 0;
 };
