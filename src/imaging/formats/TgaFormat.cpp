@@ -1,5 +1,7 @@
 #include "imaging/formats/TgaFormat.h"
 
+#include "platform/core/Gdi.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -53,9 +55,6 @@ std::size_t mapEntryBytes(const TGAHeader& h) {
 }
 
 bool hasColorMap(const TGAHeader& h) { return mapEntryBytes(h) != 0 && h.ColorMapLength > 0; }
-
-// 5 bits to 8, so that 0 stays 0 and 31 becomes 255.
-std::uint8_t widen5(unsigned v) { return static_cast<std::uint8_t>(v * 8 + v / 4); }
 
 }  // namespace
 
@@ -127,9 +126,9 @@ bool decodeTga(const std::uint8_t* data, std::size_t size, DecodedPicture& out) 
                 std::uint8_t* t = &pic.palette[3 * i];
                 if (eb == 2) {
                     const unsigned v = e[0] | (e[1] << 8);
-                    t[0] = widen5((v >> 10) & 31);
-                    t[1] = widen5((v >> 5) & 31);
-                    t[2] = widen5(v & 31);
+                    t[0] = widen5To8((v >> 10) & 31);
+                    t[1] = widen5To8((v >> 5) & 31);
+                    t[2] = widen5To8(v & 31);
                 } else {
                     t[0] = e[2];
                     t[1] = e[1];
