@@ -1,0 +1,83 @@
+#include "platform/qt/WindowDesign.h"
+
+#include "platform/qt/FileDialog.h"
+#include "platform/qt/GlyphLabel.h"
+#include "platform/qt/ListBox.h"
+#include "platform/qt/Timer.h"
+
+#include <QWidget>
+
+#include <map>
+
+namespace vorlet::qt {
+
+namespace {
+
+bool sameKey(const std::string& a, const char* b) {
+    return QString::fromStdString(a).compare(QString::fromLatin1(b), Qt::CaseInsensitive) == 0;
+}
+
+std::map<QString, ControlFactory>& factories() {
+    static std::map<QString, ControlFactory> table;
+    return table;
+}
+
+}  // namespace
+
+QVariant ControlRow::value(const char* key, const QVariant& fallback) const {
+    for (const DesignProperty& p : properties)
+        if (sameKey(p.key, key)) return p.value;
+    return fallback;
+}
+
+bool ControlRow::has(const char* key) const {
+    for (const DesignProperty& p : properties)
+        if (sameKey(p.key, key)) return true;
+    return false;
+}
+
+void registerControlClass(const std::string& className, ControlFactory factory) {
+    factories()[QString::fromStdString(className).toLower()] = std::move(factory);
+}
+
+QObject* createControl(QWidget* container, const ControlRow& row) {
+    registerStandardControls();
+    auto it = factories().find(QString::fromStdString(row.className).toLower());
+    if (it == factories().end()) return nullptr;
+    return it->second(container, row);
+}
+
+void registerStandardControls() {
+    static const bool done = [] {
+        registerControlClass("ListBox", [](QWidget* container, const ControlRow& row) -> QObject* {
+            auto* list = new ListBox(container);
+            list->applyDesign(row);
+            return list;
+        });
+        registerControlClass("Label", [](QWidget* container, const ControlRow& row) -> QObject* {
+            auto* label = new GlyphLabel(container);
+            label->applyDesign(row);
+            return label;
+        });
+        registerControlClass("Timer", [](QWidget* container, const ControlRow& row) -> QObject* {
+            auto* timer = new Timer(container);
+            timer->setInterval(row.value("Interval", 0).toInt());
+            timer->setEnabled(row.value("Enabled", true).toBool());
+            return timer;
+        });
+        registerControlClass("CommonDialog", [](QWidget* container, const ControlRow& row) -> QObject* {
+            auto* dialog = new CommonDialog(container);
+            dialog->Filter = row.value("Filter").toString();
+            dialog->FileName = row.value("FileName").toString();
+            return dialog;
+        });
+        return true;
+    }();
+    (void)done;
+}
+
+QColor designColorToQt(quint32 bgr) {
+    return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
+}
+
+}  // namespace vorlet::qt
