@@ -62,10 +62,8 @@ void Window::buildFrom(const WindowDesign& rows) {
         }
         made->setObjectName(QString::fromStdString(row.name));
         m_controls[{row.name, row.index}] = made;
-        if (auto* widget = qobject_cast<QWidget*>(made)) {
-            widget->setGeometry(row.left, row.top, row.width, row.height);
+        if (auto* widget = qobject_cast<QWidget*>(made))
             widget->setVisible(row.value("Visible", true).toBool());
-        }
     }
 }
 
@@ -105,6 +103,10 @@ void Window::Show(Window* opener) {
     show();
     raise();
     activateWindow();
+}
+
+void Window::setScaleMode(std::int32_t mode) {
+    if (mode == kScaleTwips || mode == kScalePixels) m_scaleMode = mode;
 }
 
 void Window::stopTimers() {

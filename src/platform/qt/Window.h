@@ -16,6 +16,7 @@
 // the task bar) never closes the widget behind the program's back: it runs
 // the window's own close path, `windowManagerClose()`.
 
+#include "platform/core/Surface.h"
 #include "platform/qt/WindowDesign.h"
 
 #include <QPointer>
@@ -30,7 +31,7 @@ namespace vorlet::qt {
 
 inline constexpr int kTwipsPerPixel = 15;
 
-class Window : public QWidget {
+class Window : public QWidget, public SurfaceContainer {
     Q_OBJECT
 public:
     explicit Window(const QString& name);
@@ -65,6 +66,11 @@ public:
     void Show(Window* opener = nullptr);
     Window* opener() const { return m_opener; }
 
+    // The unit of the window's inner measures, for the pictures on it:
+    // 1 twips, 3 pixels (the default: the program's windows work in pixels).
+    std::int32_t ScaleMode() const override { return m_scaleMode; }
+    void setScaleMode(std::int32_t mode) override;
+
     // Stops every timer of the window; part of unloading.
     void stopTimers();
 
@@ -91,6 +97,7 @@ private:
     int m_leftTwips = 0;
     int m_topTwips = 0;
     int m_refusedCloses = 0;
+    std::int32_t m_scaleMode = kScalePixels;
 };
 
 // Ends the program at once. Tests install a hook that records the call

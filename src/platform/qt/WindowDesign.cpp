@@ -3,7 +3,9 @@
 #include "platform/qt/FileDialog.h"
 #include "platform/qt/GlyphLabel.h"
 #include "platform/qt/ListBox.h"
+#include "platform/qt/PictureBox.h"
 #include "platform/qt/Timer.h"
+#include "platform/qt/Window.h"
 
 #include <QWidget>
 
@@ -52,11 +54,20 @@ void registerStandardControls() {
         registerControlClass("ListBox", [](QWidget* container, const ControlRow& row) -> QObject* {
             auto* list = new ListBox(container);
             list->applyDesign(row);
+            list->setGeometry(row.left, row.top, row.width, row.height);
             return list;
+        });
+        registerControlClass("PictureBox", [](QWidget* container, const ControlRow& row) -> QObject* {
+            // The picture's outer size is measured in the units of its window.
+            auto* window = qobject_cast<Window*>(container->window());
+            auto* picture = new PictureBox(container, window);
+            picture->applyDesign(row);
+            return picture;
         });
         registerControlClass("Label", [](QWidget* container, const ControlRow& row) -> QObject* {
             auto* label = new GlyphLabel(container);
             label->applyDesign(row);
+            label->setGeometry(row.left, row.top, row.width, row.height);
             return label;
         });
         registerControlClass("Timer", [](QWidget* container, const ControlRow& row) -> QObject* {

@@ -7,8 +7,10 @@
 // and size in pixels of that container, and the property entries that differ
 // from the class's defaults. Loading a window walks the rows in order; for
 // each it creates the control and hands it its entries (the class factory),
-// then places and sizes it, then shows it (unless its "Visible" entry is
-// false). A container must come before the controls that lie on it.
+// then places and sizes it (the class factory as well, since skinned controls
+// keep their extent in twips and run their own resize step), then the window
+// shows it (unless its "Visible" entry is false). A container must come
+// before the controls that lie on it.
 //
 // Property keys are matched without regard to case, as stored designs spell
 // them freely.
@@ -49,10 +51,10 @@ struct ControlRow {
 
 using WindowDesign = std::vector<ControlRow>;
 
-// Creates the control of a row inside `container` and applies the row's
-// property entries. Widgets are returned unplaced and hidden; the window
-// places and shows them. Controls that are not widgets (timers, the file
-// dialog) take `container` as their QObject parent.
+// Creates the control of a row inside `container`, applies the row's
+// property entries, then places and sizes it; the window shows it afterwards.
+// Controls that are not widgets (timers, the file dialog) take `container` as
+// their QObject parent.
 using ControlFactory = std::function<QObject*(QWidget* container, const ControlRow& row)>;
 
 // Class names are case-insensitive. Registering a name again replaces it.

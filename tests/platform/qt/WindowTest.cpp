@@ -55,8 +55,9 @@ public:
 
 struct WindowFixture : ::testing::Test {
     static void SetUpTestSuite() {
-        registerControlClass("TestPanel", [](QWidget* container, const ControlRow&) -> QObject* {
+        registerControlClass("TestPanel", [](QWidget* container, const ControlRow& row) -> QObject* {
             auto* panel = new QWidget(container);
+            panel->setGeometry(row.left, row.top, row.width, row.height);
             panel->setAutoFillBackground(true);
             return panel;
         });
