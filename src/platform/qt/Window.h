@@ -49,7 +49,7 @@ public:
     QObject* control(const std::string& name, int index = -1) const;
     template <class T>
     T* controlAs(const std::string& name, int index = -1) const {
-        return qobject_cast<T*>(control(name, index));
+        return dynamic_cast<T*>(control(name, index));
     }
 
     // Position and size in twips. Reading gives back what was set last, even
