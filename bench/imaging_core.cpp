@@ -1,0 +1,72 @@
+// The reduction of a picture to 256 colours and the colour-count test, on a
+// 256 x 256 picture of many colours (the largest picture an import takes).
+
+#include "imaging/ProcessPicture1.h"
+#include "imaging/mDither8bpp.h"
+#include "platform/core/Surface.h"
+
+#include <benchmark/benchmark.h>
+
+using namespace vorlet;
+
+namespace {
+
+constexpr int kSide = 256;
+
+// A smooth gradient with some noise: tens of thousands of colours.
+void fillManyColours(Surface& s) {
+    std::uint32_t seed = 12345;
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) {
+            seed = seed * 1103515245u + 12345u;
+            const std::uint32_t noise = (seed >> 16) & 15;
+            const std::uint32_t r = (x + noise) & 255;
+            const std::uint32_t g = (y + noise) & 255;
+            const std::uint32_t b = ((x + y) / 2) & 255;
+            s.PSet(float(x), float(y), r | (g << 8) | (b << 16));
+        }
+}
+
+// Exactly 256 colours: the test has to look at every pixel.
+void fill256Colours(Surface& s) {
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) {
+            const std::uint32_t c = static_cast<std::uint32_t>((x * 7 + y * 13) & 255);
+            s.PSet(float(x), float(y), c | ((255 - c) << 8) | (64u << 16));
+        }
+}
+
+void BM_transform_to_8bit(benchmark::State& state) {
+    Surface source(kSide, kSide);
+    fillManyColours(source);
+    Surface destination(kSide, kSide);
+    mDither8bpp dither;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(dither.transform_to_8bit(source, destination));
+    }
+    state.SetItemsProcessed(state.iterations() * kSide * kSide);
+}
+BENCHMARK(BM_transform_to_8bit)->Unit(benchmark::kMillisecond);
+
+void BM_is_more_than_256_many(benchmark::State& state) {
+    Surface picture(kSide, kSide);
+    fillManyColours(picture);
+    ProcessPicture1 counter;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(counter.is_more_than_256(picture));
+    }
+}
+BENCHMARK(BM_is_more_than_256_many)->Unit(benchmark::kMicrosecond);
+
+void BM_is_more_than_256_exactly256(benchmark::State& state) {
+    Surface picture(kSide, kSide);
+    fill256Colours(picture);
+    ProcessPicture1 counter;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(counter.is_more_than_256(picture));
+    }
+    state.SetItemsProcessed(state.iterations() * kSide * kSide);
+}
+BENCHMARK(BM_is_more_than_256_exactly256)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,194 @@
+#include "imaging/mDither8bpp.h"
+
+#include "imaging/cDIB.h"
+#include "imaging/cPal8bpp.h"
+#include "platform/core/Convert.h"
+#include "platform/core/Picture.h"
+#include "platform/core/Surface.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace vorlet {
+
+namespace {
+
+// The 4 x 4 Bayer matrix plus one, by row j (from memory row y), column i (from x).
+constexpr std::int32_t kBayer16[4][4] = {
+    {1, 9, 3, 11},
+    {13, 5, 15, 7},
+    {4, 12, 2, 10},
+    {16, 8, 14, 6},
+};
+// The same matrix scaled to the colour cube's step of 51.
+constexpr std::int32_t kBayer51[4][4] = {
+    {3, 29, 10, 35},
+    {41, 16, 48, 22},
+    {13, 38, 6, 32},
+    {51, 26, 45, 19},
+};
+
+// The sample the palette is built from fits this box.
+constexpr std::int32_t kSampleBox = 150;
+
+}  // namespace
+
+mDither8bpp::mDither8bpp() {
+    BuildDitherTables();
+    m_PaletteMode = 1;
+}
+
+void mDither8bpp::BuildDitherTables() {
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) {
+            m_Bayer16[i][j] = kBayer16[j][i];
+            m_Bayer51[i][j] = kBayer51[j][i];
+        }
+    for (std::int32_t t = -8; t <= 262; ++t)
+        m_Quant16[static_cast<std::size_t>(t + 8)] = std::clamp(CLng(t / 17.0), 0, 15);
+    for (std::int32_t t = -51; t <= 280; ++t)
+        m_Quant6[static_cast<std::size_t>(t + 51)] = std::clamp(CLng(t / 51.0), 0, 5);
+    for (int r = 0; r < 6; ++r)
+        for (int g = 0; g < 6; ++g)
+            for (int b = 0; b < 6; ++b) m_Cube6[r][g][b] = static_cast<std::uint8_t>(r + 6 * g + 36 * b);
+}
+
+bool mDither8bpp::transform_to_8bit(Surface& source, Surface& destination) {
+    cDIB capture;
+    if (!capture.CreateFromHdc(source.hDC(), CLng(source.Width()), CLng(source.Height()))) return false;
+
+    const std::int32_t scaleWidth = CLng(source.ScaleWidth());
+    const std::int32_t scaleHeight = CLng(source.ScaleHeight());
+    capture.Stretch(source.hDC(), 0, 0, scaleWidth, scaleHeight, 0, 0, 0, 0, kSrcCopy);
+
+    cDIB result;
+    result.Destroy();
+    // Without an 8-bit result there is nothing to draw back; leave the picture.
+    if (!ConvertTo8bpp(capture, result)) return false;
+
+    result.Stretch(destination.hDC(), 0, 0, scaleWidth, scaleHeight, 0, 0, 0, 0, kSrcCopy);
+    destination.Refresh();
+    return true;
+}
+
+bool mDither8bpp::ConvertTo8bpp(const cDIB& source, cDIB& result) {
+    if (source.hDIB() == 0 || source.Bpp() != 32) return false;
+
+    cPal8bpp palette;
+    if (m_PaletteMode == 1) {
+        // The palette comes from a copy shrunk to fit the sample box.
+        cDIB work;
+        bool sampled = false;
+        if (const auto picture = source.Image()) {
+            if (work.CreateFromStdPicture(picture.get(), true) != 0) {
+                std::int32_t left = 0, top = 0, fitWidth = 0, fitHeight = 0;
+                work.GetBestFitInfo(kSampleBox, kSampleBox, left, top, fitWidth, fitHeight, false);
+                work.Resize(fitWidth, fitHeight, true);
+                sampled = work.hDIB() != 0 && work.Width() == fitWidth && work.Height() == fitHeight;
+            }
+        }
+        // Should the sample be missing, the full picture still gives a palette.
+        palette.CreateOptimal(sampled ? work : source, 256, 8, 1.0f, 1.0f, 1.0f);
+        BuildLut16(palette);
+    } else {
+        palette.CreateHalftone(4);
+    }
+
+    if (const std::uint8_t* table = palette.lpPalette())
+        std::memcpy(m_Pal.data(), table, m_Pal.size());
+    else
+        m_Pal.fill(0);
+    const std::vector<std::uint8_t> pal(m_Pal.begin(), m_Pal.end());
+
+    if (!result.Create(source.Width(), source.Height(), 8)) return false;
+    result.SetPalette(pal);
+
+    m_SrcPixels = MapDib32Pixels(source);
+    m_DstPixels = MapDib8Pixels(result);
+    m_XMax = source.Width() - 1;
+    m_YMax = source.Height() - 1;
+
+    if (m_PaletteMode == 0)
+        DitherToCube();
+    else
+        DitherToLut();
+
+    m_SrcPixels = PixelView{};
+    m_DstPixels = PixelView{};
+    return true;
+}
+
+void mDither8bpp::BuildLut16(const cPal8bpp& palette) {
+    for (int r = 0; r < 16; ++r)
+        for (int g = 0; g < 16; ++g)
+            for (int b = 0; b < 16; ++b)
+                m_Lut16[r][g][b] = palette.ClosestIndex(static_cast<std::uint8_t>(17 * r),
+                                                        static_cast<std::uint8_t>(17 * g),
+                                                        static_cast<std::uint8_t>(17 * b));
+}
+
+void mDither8bpp::DitherToLut() {
+    // The pattern's phase is fixed at memory row 0, x 0: the picture's bottom-left pixel.
+    std::int32_t j = 0;
+    for (std::int32_t y = 0; y <= m_YMax; ++y) {
+        const std::uint8_t* src = m_SrcPixels.bits + static_cast<std::size_t>(y) * m_SrcPixels.rowBytes;
+        std::uint8_t* dst = m_DstPixels.bits + static_cast<std::size_t>(y) * m_DstPixels.rowBytes;
+        std::int32_t i = 0;
+        for (std::int32_t x = 0; x <= m_XMax; ++x) {
+            const std::int32_t d = m_Bayer16[i][j];
+            if (++i == 4) i = 0;
+            const std::uint8_t* p = src + 4 * x;
+            const std::int32_t blue = quant16(p[0] + 8 - d);
+            const std::int32_t green = quant16(p[1] + 8 - d);
+            const std::int32_t red = quant16(p[2] + 8 - d);
+            dst[x] = m_Lut16[red][green][blue];
+        }
+        if (++j == 4) j = 0;
+    }
+}
+
+void mDither8bpp::DitherToCube() {
+    std::int32_t j = 0;
+    for (std::int32_t y = 0; y <= m_YMax; ++y) {
+        const std::uint8_t* src = m_SrcPixels.bits + static_cast<std::size_t>(y) * m_SrcPixels.rowBytes;
+        std::uint8_t* dst = m_DstPixels.bits + static_cast<std::size_t>(y) * m_DstPixels.rowBytes;
+        std::int32_t i = 0;
+        for (std::int32_t x = 0; x <= m_XMax; ++x) {
+            const std::int32_t d = m_Bayer51[i][j];
+            if (++i == 4) i = 0;
+            const std::uint8_t* p = src + 4 * x;
+            const std::int32_t blue = quant6(p[0] + 26 - d);
+            const std::int32_t green = quant6(p[1] + 26 - d);
+            const std::int32_t red = quant6(p[2] + 26 - d);
+            dst[x] = m_Cube6[red][green][blue];
+        }
+        if (++j == 4) j = 0;
+    }
+}
+
+mDither8bpp::PixelView mDither8bpp::MapDib8Pixels(const cDIB& dib) {
+    PixelView view;
+    view.bits = dib.lpBits();
+    view.rowBytes = dib.BytesPerScanline();
+    view.width = dib.BytesPerScanline();
+    view.height = dib.Height();
+    return view;
+}
+
+mDither8bpp::PixelView mDither8bpp::MapDib32Pixels(const cDIB& dib) {
+    PixelView view;
+    view.bits = dib.lpBits();
+    view.rowBytes = 4 * dib.Width();
+    view.width = dib.Width();
+    view.height = dib.Height();
+    return view;
+}
+
+bool mDither8bpp::save_bmp(const std::string& fileName, Surface& surface) {
+    cDIB capture;
+    if (!capture.CreateFromHdc(surface.hDC(), CLng(surface.Width()), CLng(surface.Height()))) return false;
+    return capture.Save(fileName);
+}
+
+}  // namespace vorlet

@@ -1,0 +1,62 @@
+#pragma once
+// Reduction of a picture surface to at most 256 colours: an octree palette
+// built from a copy shrunk to fit 150 x 150 pixels, then a 4 x 4 ordered
+// dither at 16 levels per channel through a 16 x 16 x 16 table of nearest
+// palette indices. Also writes a surface as a 32-bit BMP file.
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace vorlet {
+
+class Surface;
+class cDIB;
+class cPal8bpp;
+
+class mDither8bpp {
+public:
+    mDither8bpp();
+
+    // False when the source cannot be captured; the surfaces are then untouched.
+    bool transform_to_8bit(Surface& source, Surface& destination);
+    // True only when the whole file was written.
+    bool save_bmp(const std::string& fileName, Surface& surface);
+
+private:
+    // A view over a bitmap's pixel memory; element (x, y) is pixel x of memory row y.
+    struct PixelView {
+        std::uint8_t* bits = nullptr;
+        std::int32_t rowBytes = 0;  // distance between memory rows
+        std::int32_t width = 0;     // elements per row
+        std::int32_t height = 0;
+    };
+
+    void BuildDitherTables();
+    bool ConvertTo8bpp(const cDIB& source, cDIB& result);
+    void BuildLut16(const cPal8bpp& palette);
+    void DitherToCube();
+    void DitherToLut();
+    static PixelView MapDib8Pixels(const cDIB& dib);
+    static PixelView MapDib32Pixels(const cDIB& dib);
+
+    std::int32_t quant16(std::int32_t t) const { return m_Quant16[static_cast<std::size_t>(t + 8)]; }
+    std::int32_t quant6(std::int32_t t) const { return m_Quant6[static_cast<std::size_t>(t + 51)]; }
+
+    std::int32_t m_PaletteMode = 1;
+    std::array<std::uint8_t, 1024> m_Pal{};
+    PixelView m_SrcPixels;
+    PixelView m_DstPixels;
+    std::int32_t m_XMax = -1;
+    std::int32_t m_YMax = -1;
+    std::int32_t m_Bayer16[4][4] = {};  // [i][j]: i the column (from x), j the row (from memory y)
+    std::int32_t m_Bayer51[4][4] = {};
+    std::array<std::int32_t, 271> m_Quant16{};  // t = -8 .. 262
+    std::array<std::int32_t, 332> m_Quant6{};   // t = -51 .. 280
+    std::uint8_t m_Cube6[6][6][6] = {};
+    std::uint8_t m_Lut16[16][16][16] = {};
+
+    friend struct mDither8bppTestAccess;
+};
+
+}  // namespace vorlet

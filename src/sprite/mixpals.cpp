@@ -1,0 +1,220 @@
+#include "sprite/mixpals.h"
+
+#include "platform/core/Surface.h"
+#include "platform/core/Yield.h"
+
+#include <algorithm>
+
+namespace vorlet {
+
+namespace {
+
+constexpr std::size_t kListStep = 1000;
+constexpr std::int32_t kColorsPerRow = 512;
+constexpr std::size_t kCacheSize = std::size_t(1) << 16;
+constexpr std::uint32_t kCacheValid = 0x01000000;
+
+std::uint32_t keyOf(const PalQuad& q) { return ColorSet::key(q.Red, q.Green, q.Blue); }
+
+PalQuad quadOf(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    PalQuad q;
+    q.Red = r;
+    q.Green = g;
+    q.Blue = b;
+    return q;
+}
+
+std::uint32_t colorValue(const PalQuad& q) {  // 0x00BBGGRR
+    return std::uint32_t(q.Red) | (std::uint32_t(q.Green) << 8) | (std::uint32_t(q.Blue) << 16);
+}
+
+// The part of the picture both its scale size and its image cover: the loops
+// never leave the pixels that were read.
+void scanBounds(const Surface& pic, const PictureBits& bits, std::int32_t& w, std::int32_t& h) {
+    w = std::min<std::int32_t>(static_cast<std::int32_t>(std::max(pic.ScaleWidth(), 0.0f)),
+                               bits.width());
+    h = std::min<std::int32_t>(static_cast<std::int32_t>(std::max(pic.ScaleHeight(), 0.0f)),
+                               bits.height());
+}
+
+std::int16_t nearestUncached(const std::array<PalQuad, 256>& pal, std::uint8_t r, std::uint8_t g,
+                             std::uint8_t b) {
+    std::int32_t best = 0;
+    std::int32_t bestDistance = 0x7FFFFFFF;
+    for (std::int32_t i = 0; i < 256; ++i) {
+        const std::int32_t dr = std::int32_t(pal[i].Red) - r;
+        const std::int32_t dg = std::int32_t(pal[i].Green) - g;
+        const std::int32_t db = std::int32_t(pal[i].Blue) - b;
+        const std::int32_t d = dr * dr + dg * dg + db * db;
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = i;
+            if (d == 0) break;
+        }
+    }
+    return static_cast<std::int16_t>(best);
+}
+
+}  // namespace
+
+ImportPalette::ImportPalette() : ColorList(kListStep + 1), cache_(kCacheSize) {}
+
+ImportPalette& importPalette() {
+    static ImportPalette ip;
+    return ip;
+}
+
+void ResetColorList(ImportPalette& ip) {
+    for (std::uint32_t k : ip.listedKeys_) ip.listed_.erase(k);
+    ip.listedKeys_.clear();
+    ip.ColorCount = 0;
+    ip.ColorList.assign(kListStep + 1, PalQuad{});
+}
+
+void ResetColorList() { ResetColorList(importPalette()); }
+
+bool CollectPictureColors(ImportPalette& ip, Surface& pic) {
+    if (!readPictureBits(pic, ip.PicData)) return false;
+    const PictureBits& bits = ip.PicData;
+    std::int32_t w = 0, h = 0;
+    scanBounds(pic, bits, w, h);
+    for (std::int32_t y = 0; y < h; ++y) {
+        DoEvents();
+        for (std::int32_t x = 0; x < w; ++x) {
+            const std::uint8_t r = bits.at(2, x, y), g = bits.at(1, x, y), b = bits.at(0, x, y);
+            const std::uint32_t k = ColorSet::key(r, g, b);
+            // Black is always at the entry past the last stored one.
+            if (k == 0 || ip.listed_.contains(k)) continue;
+            if (std::size_t(ip.ColorCount) >= ip.ColorList.size())
+                ip.ColorList.resize(std::size_t(ip.ColorCount) + 1 + kListStep);
+            ip.ColorList[std::size_t(ip.ColorCount)] = quadOf(r, g, b);
+            ip.listed_.insert(k);
+            ip.listedKeys_.push_back(k);
+            ++ip.ColorCount;
+            if (std::size_t(ip.ColorCount) >= ip.ColorList.size())
+                ip.ColorList.resize(ip.ColorList.size() + kListStep);
+        }
+    }
+    return true;
+}
+
+bool CollectPictureColors(Surface& pic) { return CollectPictureColors(importPalette(), pic); }
+
+std::int32_t colorListPictureHeight(std::int32_t colorCount) {
+    if (colorCount < 0) colorCount = 0;
+    // The colours plus the black after them, 512 to a row; with more than one
+    // row a background row stays below them.
+    const std::int64_t rows = (std::int64_t(colorCount) + kColorsPerRow) / kColorsPerRow;
+    return static_cast<std::int32_t>(rows == 1 ? 1 : rows + 1);
+}
+
+void DrawColorList(ImportPalette& ip, Surface& pic) {
+    const std::int32_t count = std::max(ip.ColorCount, 0);
+    // Room for every colour, the black after them and a row of background
+    // below: more than 512 rows when that many colours were collected.
+    const std::int64_t rows = (std::int64_t(count) + kColorsPerRow) / kColorsPerRow;
+    const std::int32_t height = static_cast<std::int32_t>(std::max<std::int64_t>(512, rows + 1));
+    pic.setWidth(float(kColorsPerRow));
+    pic.setHeight(float(height));
+    pic.setBackColor(colorValue(ip.ColorList[0]));
+    for (std::int32_t idx = 0; idx <= count && std::size_t(idx) < ip.ColorList.size(); ++idx)
+        pic.PSet(float(idx % kColorsPerRow), float(idx / kColorsPerRow),
+                 colorValue(ip.ColorList[std::size_t(idx)]));
+
+    const std::int32_t back = static_cast<std::int32_t>(colorValue(ip.ColorList[0]));
+    const std::int32_t pictureHeight = static_cast<std::int32_t>(pic.ScaleHeight());
+    for (std::int32_t y = 0; y < pictureHeight; ++y) {
+        if (pic.Point(0, float(y)) == back && pic.Point(0, float(y + 1)) == back) {
+            pic.setHeight(float(y + 1));
+            break;
+        }
+    }
+}
+
+void DrawColorList(Surface& pic) { DrawColorList(importPalette(), pic); }
+
+void BuildFinalPalette(ImportPalette& ip, Surface& pic) {
+    // Every build starts from a black palette, so importing the same pictures
+    // twice gives the same palette.
+    for (std::uint32_t k : ip.paletteKeys_) ip.inPalette_.erase(k);
+    ip.paletteKeys_.clear();
+    ip.Pal.fill(PalQuad{});
+    ResetColorList(ip);
+    ip.transparentAt255_ = false;
+
+    if (readPictureBits(pic, ip.PicData)) {
+        const PictureBits& bits = ip.PicData;
+        std::int32_t w = 0, h = 0;
+        scanBounds(pic, bits, w, h);
+        for (std::int32_t y = 0; y < h; ++y) {
+            DoEvents();
+            for (std::int32_t x = 0; x < w; ++x) {
+                const std::uint8_t r = bits.at(2, x, y), g = bits.at(1, x, y), b = bits.at(0, x, y);
+                const std::uint32_t k = ColorSet::key(r, g, b);
+                // Black sits in the first unfilled entry while there is one.
+                if ((k == 0 && ip.ColorCount < 256) || ip.inPalette_.contains(k)) continue;
+                // The palette picture holds at most 256 colours; any more are
+                // left out rather than written past the palette.
+                if (ip.ColorCount >= 256) continue;
+                ip.Pal[std::size_t(ip.ColorCount)] = quadOf(r, g, b);
+                ip.inPalette_.insert(k);
+                ip.paletteKeys_.push_back(k);
+                ++ip.ColorCount;
+            }
+        }
+    }
+    CreateGdiPalette(ip);
+}
+
+void BuildFinalPalette(Surface& pic) { BuildFinalPalette(importPalette(), pic); }
+
+void SetTransparentEntry(ImportPalette& ip, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    const PalQuad wanted = quadOf(r, g, b);
+    const PalQuad old255 = ip.Pal[255];
+    bool moved = false;
+    for (std::size_t i = 0; i < 255; ++i) {
+        if (!sameColor(ip.Pal[i], wanted)) continue;
+        ip.Pal[i].Red = old255.Red;
+        ip.Pal[i].Green = old255.Green;
+        ip.Pal[i].Blue = old255.Blue;
+        moved = true;
+    }
+    if (moved) {
+        ip.Pal[255].Red = r;
+        ip.Pal[255].Green = g;
+        ip.Pal[255].Blue = b;
+    }
+    // Black, the usual leftover in unfilled entries, would otherwise keep
+    // answering its lowest entry and the transparency would be lost.
+    ip.transparentAt255_ = sameColor(ip.Pal[255], wanted);
+    ip.transparent_ = wanted;
+    CreateGdiPalette(ip);
+}
+
+void SetTransparentEntry(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    SetTransparentEntry(importPalette(), r, g, b);
+}
+
+void CreateGdiPalette(ImportPalette& ip) {
+    ip.lookup_ = ip.Pal;
+    for (auto& slot : ip.cache_) slot.key = 0;
+}
+
+std::int16_t NearestPaletteIndex(ImportPalette& ip, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    const std::uint32_t k = ColorSet::key(r, g, b);
+    if (ip.transparentAt255_ && sameColor(ip.lookup_[255], ip.transparent_) &&
+        k == keyOf(ip.transparent_))
+        return 255;
+    auto& slot = ip.cache_[((k * 2654435761u) >> 16) & (kCacheSize - 1)];
+    if (slot.key == (k | kCacheValid)) return slot.index;
+    const std::int16_t index = nearestUncached(ip.lookup_, r, g, b);
+    slot.key = k | kCacheValid;
+    slot.index = static_cast<std::uint8_t>(index);
+    return index;
+}
+
+std::int16_t NearestPaletteIndex(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    return NearestPaletteIndex(importPalette(), r, g, b);
+}
+
+}  // namespace vorlet
