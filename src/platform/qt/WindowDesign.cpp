@@ -24,6 +24,11 @@ std::map<QString, ControlFactory>& factories() {
     return table;
 }
 
+ControlFactory& fallback() {
+    static ControlFactory factory;
+    return factory;
+}
+
 }  // namespace
 
 QVariant ControlRow::value(const char* key, const QVariant& fallback) const {
@@ -45,9 +50,11 @@ void registerControlClass(const std::string& className, ControlFactory factory) 
 QObject* createControl(QWidget* container, const ControlRow& row) {
     registerStandardControls();
     auto it = factories().find(QString::fromStdString(row.className).toLower());
-    if (it == factories().end()) return nullptr;
-    return it->second(container, row);
+    if (it != factories().end()) return it->second(container, row);
+    return fallback() ? fallback()(container, row) : nullptr;
 }
+
+void setFallbackControlFactory(ControlFactory factory) { fallback() = std::move(factory); }
 
 void registerStandardControls() {
     static const bool done = [] {

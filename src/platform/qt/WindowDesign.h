@@ -59,6 +59,10 @@ using ControlFactory = std::function<QObject*(QWidget* container, const ControlR
 
 // Class names are case-insensitive. Registering a name again replaces it.
 void registerControlClass(const std::string& className, ControlFactory factory);
+// Tried for every class no factory is registered for (the skinned controls,
+// which live in a layer above this one); it answers nullptr for a class it
+// does not know either.
+void setFallbackControlFactory(ControlFactory factory);
 // nullptr when the class is unknown.
 QObject* createControl(QWidget* container, const ControlRow& row);
 

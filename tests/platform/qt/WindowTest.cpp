@@ -202,6 +202,21 @@ TEST_F(WindowFixture, PositionIsKeptInTwips) {
     EXPECT_EQ(w.Top(), 300);
 }
 
+TEST(WindowDesign, UnknownClassesGoToTheFallbackFactory) {
+    std::vector<std::string> asked;
+    setFallbackControlFactory([&](QWidget* container, const ControlRow& row) -> QObject* {
+        asked.push_back(row.className);
+        return row.className == "skinned" ? new QWidget(container) : nullptr;
+    });
+    QWidget host;
+    EXPECT_NE(createControl(&host, {"skinned", "a", -1, "", 0, 0, 1, 1, {}}), nullptr);
+    EXPECT_EQ(createControl(&host, {"nothing", "b", -1, "", 0, 0, 1, 1, {}}), nullptr);
+    EXPECT_NE(createControl(&host, {"LISTBOX", "c", -1, "", 0, 0, 1, 1, {}}), nullptr);
+    setFallbackControlFactory({});
+    EXPECT_EQ(asked, (std::vector<std::string>{"skinned", "nothing"}));
+    EXPECT_EQ(createControl(&host, {"skinned", "d", -1, "", 0, 0, 1, 1, {}}), nullptr);
+}
+
 TEST(EndProgram, RunsTheInstalledHook) {
     int ended = 0;
     auto previous = setEndProgramHook([&] { ++ended; });
