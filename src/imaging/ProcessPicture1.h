@@ -7,6 +7,7 @@
 // changes the picture, copies the destination buffer back.
 
 #include "platform/core/Gdi.h"
+#include "platform/core/PictureBits.h"
 
 #include <array>
 #include <cstdint>
@@ -35,19 +36,6 @@ public:
     void Destroy_TheBits();
 
 private:
-    // A picture image's description and a buffer of its pixels. The buffer is
-    // sized and addressed by the description's row length, so a row padded
-    // beyond its pixels always fits.
-    struct PictureBits {
-        BitmapDescription Info;
-        std::vector<std::uint8_t> Bits;
-        std::int32_t bytesPerPixel = 0;
-        const std::uint8_t* pixel(std::int32_t x, std::int32_t y) const {
-            return Bits.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(Info.bmWidthBytes) +
-                   static_cast<std::size_t>(x) * static_cast<std::size_t>(bytesPerPixel);
-        }
-    };
-
     static void SplitColor(std::uint32_t color, std::uint8_t& red, std::uint8_t& green, std::uint8_t& blue);
     bool ReadBits(const Surface& picture);
     bool WriteBits(Surface& picture);

@@ -4,7 +4,7 @@
 
 #include "platform/core/Surface.h"
 #include "platform/core/Yield.h"
-#include "sprite/PictureBits.h"
+#include "platform/core/PictureBits.h"
 #include "sprite/mixpals.h"
 
 #include <cmath>

@@ -15,7 +15,7 @@
 // lowest index on ties, remembered per colour until the palette changes.
 
 #include "sprite/ColorSet.h"
-#include "sprite/PictureBits.h"
+#include "platform/core/PictureBits.h"
 
 #include <array>
 #include <cstdint>

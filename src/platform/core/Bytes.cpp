@@ -169,12 +169,16 @@ static std::string folderOf(const std::string& path) {
 bool replaceFileAtomically(const std::string& path, const void* data, std::size_t size) {
     if (path.empty() || folderExists(path)) return false;
     std::random_device rd;
+    const std::string folder = folderOf(path);
+    const std::string base = path.substr(path.find_last_of('/') + 1);
     std::string tmp;
     int fd = -1;
     for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
         char suffix[32];
         std::snprintf(suffix, sizeof suffix, ".vorlet-%08x.tmp", rd());
-        tmp = joinPath(folderOf(path), "." + path.substr(path.find_last_of('/') + 1) + suffix);
+        std::string name(1, '.');
+        name.append(base).append(suffix);
+        tmp = joinPath(folder, name);
         fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (fd < 0 && errno != EEXIST) return false;
     }

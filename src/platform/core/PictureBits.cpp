@@ -1,4 +1,4 @@
-#include "sprite/PictureBits.h"
+#include "platform/core/PictureBits.h"
 
 #include "platform/core/Surface.h"
 

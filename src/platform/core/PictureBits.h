@@ -23,6 +23,10 @@ struct PictureBits {
         return Bits[std::size_t(y) * std::size_t(Info.bmWidthBytes) +
                     std::size_t(x) * std::size_t(bytesPerPixel) + std::size_t(c)];
     }
+    const std::uint8_t* pixel(std::int32_t x, std::int32_t y) const {
+        return Bits.data() + std::size_t(y) * std::size_t(Info.bmWidthBytes) +
+               std::size_t(x) * std::size_t(bytesPerPixel);
+    }
 };
 
 // Reads the description of the picture's image and all its bytes. False,

@@ -1,0 +1,37 @@
+#pragma once
+// Helpers for the control tests: a dark host window, pixels as 0x00BBGGRR,
+// and mouse input sent the way the platform delivers it.
+
+#include "platform/qt/CustomControl.h"
+#include "platform/qt/SkinColor.h"
+
+#include <QImage>
+#include <QMouseEvent>
+#include <QWidget>
+
+#include <string>
+#include <vector>
+
+namespace vorlet::test {
+
+inline std::uint32_t pixelAt(const QImage& img, int x, int y) {
+    return qt::fromQRgb(img.pixel(x, y));
+}
+
+// Sends one mouse event to a widget at a position in its pixels.
+void sendMouse(QWidget* w, QEvent::Type type, QPointF pos, Qt::MouseButton button,
+               Qt::MouseButtons buttons, Qt::KeyboardModifiers mods = Qt::NoModifier);
+// Press and release of one button.
+void click(QWidget* w, QPointF pos, Qt::MouseButton button = Qt::LeftButton);
+// The platform's double click: press, release, double-click press, release.
+void doubleClick(QWidget* w, QPointF pos);
+
+// Records the events a control raises, as "Name" or "Name b s x y".
+struct EventLog {
+    std::vector<std::string> events;
+    std::vector<qt::EventArgs> args;
+    void attach(qt::CustomControl& c);
+    std::string joined() const;
+};
+
+}  // namespace vorlet::test
