@@ -1,5 +1,7 @@
 #include "platform/qt/GlyphLabel.h"
 
+#include "platform/qt/TextMetrics.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -26,11 +28,7 @@ void GlyphLabel::setAlignment(int alignment) {
 }
 
 void GlyphLabel::applyDesign(const ControlRow& row) {
-    QFont f = font();
-    if (row.has("FontName")) f.setFamily(row.value("FontName").toString());
-    if (row.has("FontSize")) f.setPointSizeF(row.value("FontSize").toDouble());
-    if (row.has("FontBold")) f.setBold(row.value("FontBold").toBool());
-    setFont(f);
+    setFont(toQFont(designFont(row)));
     m_caption = row.value("Caption").toString();
     m_foreColor = row.value("ForeColor", 0u).toUInt();
     m_alignment = row.value("Alignment", 0).toInt();

@@ -23,7 +23,7 @@ public:
     int Alignment() const { return m_alignment; }
     void setAlignment(int alignment);
 
-    // "Caption", "FontName", "FontSize", "FontBold", "ForeColor",
+    // "Caption", the font entries, "ForeColor",
     // "Alignment", "ToolTipText", "Enabled".
     void applyDesign(const ControlRow& row);
 

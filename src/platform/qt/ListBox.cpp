@@ -1,5 +1,7 @@
 #include "platform/qt/ListBox.h"
 
+#include "platform/qt/TextMetrics.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -49,10 +51,7 @@ void ListBox::setSelected(int index, bool selected) {
 int ListBox::SelCount() const { return static_cast<int>(selectionModel()->selectedRows().size()); }
 
 void ListBox::applyDesign(const ControlRow& row) {
-    QFont f = font();
-    if (row.has("FontName")) f.setFamily(row.value("FontName").toString());
-    if (row.has("FontSize")) f.setPointSizeF(row.value("FontSize").toDouble());
-    setFont(f);
+    setFont(toQFont(designFont(row)));
     QPalette pal = palette();
     if (row.has("BackColor")) {
         const QColor c = designColorToQt(row.value("BackColor").toUInt());

@@ -33,7 +33,7 @@ public:
     void setSelected(int index, bool selected);
     int SelCount() const;
 
-    // Font and colours of the design: "FontName", "FontSize", "ForeColor",
+    // Font and colours of the design: the font entries, "ForeColor",
     // "BackColor" (0x00BBGGRR), "Enabled".
     void applyDesign(const ControlRow& row);
 

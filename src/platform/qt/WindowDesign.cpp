@@ -94,6 +94,16 @@ void registerStandardControls() {
     (void)done;
 }
 
+StdFont designFont(const ControlRow& row) {
+    StdFont f;
+    f.Name = row.value("FontName", QString::fromStdString(f.Name)).toString().toStdString();
+    f.Size = row.value("FontSize", f.Size).toFloat();
+    f.Bold = row.value("FontBold", f.Bold).toBool();
+    f.Italic = row.value("FontItalic", f.Italic).toBool();
+    f.Underline = row.value("FontUnderline", f.Underline).toBool();
+    return f;
+}
+
 QColor designColorToQt(quint32 bgr) {
     return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
 }

@@ -15,6 +15,8 @@
 // Property keys are matched without regard to case, as stored designs spell
 // them freely.
 
+#include "platform/qt/StdFont.h"
+
 #include <QColor>
 #include <QString>
 #include <QVariant>
@@ -69,6 +71,10 @@ QObject* createControl(QWidget* container, const ControlRow& row);
 // The standard controls of the platform layer: "PictureBox", "ListBox",
 // "Label", "Timer", "CommonDialog". Safe to call more than once.
 void registerStandardControls();
+
+// The font of a row's "FontName", "FontSize" (points), "FontBold",
+// "FontItalic" and "FontUnderline" entries; the rest from Tahoma 8.25.
+StdFont designFont(const ControlRow& row);
 
 // A design colour (0x00BBGGRR) as a Qt colour; the standard controls take
 // plain colours only.
