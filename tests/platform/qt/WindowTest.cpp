@@ -189,6 +189,20 @@ TEST_F(WindowFixture, WindowManagerCloseRunsTheWindowsOwnPathAndReenablesTheOpen
     EXPECT_FALSE(w.isVisible());
 }
 
+// A window may unload itself from one of its own handlers: the object stays
+// alive until the event that ran the handler is over.
+TEST_F(WindowFixture, UnloadFromItsOwnHandlerIsSafe) {
+    auto& w = Forms::get<SampleWindow>();
+    w.Show();
+    auto* list = w.controlAs<ListBox>("List1");
+    list->AddItem("Frame 0");
+    list->doItemsLayout();
+    QObject::connect(list, &ListBox::Click, [&w] { Forms::Unload(&w); });
+    click(list->viewport(), list->visualItemRect(list->item(0)).center());
+    EXPECT_FALSE(Forms::isLoaded<SampleWindow>());
+    runDeferredDeletes();
+}
+
 TEST_F(WindowFixture, PositionIsKeptInTwips) {
     auto& w = Forms::get<OtherWindow>();
     w.setTop(3069);
