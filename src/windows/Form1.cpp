@@ -11,6 +11,8 @@
 #include "platform/qt/ListBox.h"
 #include "platform/qt/PictureBox.h"
 #include "sprite/hlspr.h"
+#include "windows/DialogProtocol.h"
+#include "windows/Form2.h"
 #include "windows/Module1.h"
 #include "windows/SkinnedControls.h"
 
@@ -221,9 +223,7 @@ void Form1::elboton1_Click() {
     List1_Click();
 }
 
-void Form1::elboton2_Click() {
-    // Hands over to the New Sprite window, which is not part of the program yet.
-}
+void Form1::elboton2_Click() { openDialog<Form2>(*this, OpenerStep::DisableFirst); }
 
 void Form1::elboton3_Click() { Save(); }
 
