@@ -13,6 +13,7 @@
 #include "sprite/hlspr.h"
 #include "windows/DialogProtocol.h"
 #include "windows/Form2.h"
+#include "windows/Form7.h"
 #include "windows/Module1.h"
 #include "windows/SkinnedControls.h"
 
@@ -276,8 +277,9 @@ void Form1::List1_Click() {
 }
 
 void Form1::Picture1_Click() {
-    // Hands over to the Animation Preview window, which is not part of the
-    // program yet.
+    if (List1->ListCount() == 0) return;
+    Form7& preview = openDialog<Form7>(*this, OpenerStep::DisableFirst);
+    DrawFrame(0, preview.Picture1->surface());
 }
 
 void Form1::MoveFrame(int from, int to) {
