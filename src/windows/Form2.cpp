@@ -32,7 +32,7 @@ constexpr std::uint32_t kFrameLight = 0x809188;
 constexpr std::uint32_t kText = 0xD3DED8;
 
 constexpr int kWidth = 262;
-constexpr int kHeight = 206;
+constexpr int kHeight = 214;
 
 qt::ControlRow caption(int index, const char* text, int left, int top, int width) {
     return {"ellabel", "ellabel1", index, "elpanel1", left, top, width, 20,
@@ -52,7 +52,7 @@ qt::ControlRow list(const char* name, int top) {
 }
 
 qt::ControlRow button(const char* name, const char* text, int left) {
-    return {"elboton", name, -1, "elpanel1", left, kHeight - 36, 80, 24,
+    return {"elboton", name, -1, "elpanel1", left, kHeight - 34, 80, 24,
             {{"Caption", text}, {"CenterCaption", true}, {"Color3DDark", kDark},
              {"ForeColor", kWhite}}};
 }
