@@ -1,8 +1,8 @@
 #include "platform/qt/QtPlatform.h"
+#include "platform/qt/WindowRegistry.h"
+#include "windows/Form1.h"
 
 #include <QApplication>
-#include <QLabel>
-#include <QWidget>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -10,14 +10,8 @@ int main(int argc, char* argv[]) {
     vorlet::qt::registerProgramFonts();
     vorlet::qt::installQtServices();
 
-    // Placeholder until the main window exists.
-    QWidget window;
-    window.setWindowTitle("Vorlet 1.0");
-    window.resize(480, 320);
-    window.setStyleSheet("background-color: #4C5844; color: #D8DED3;");
-    QLabel label("Vorlet 1.0", &window);
-    label.setFont(QFont("Tahoma", 10));
-    label.move(16, 16);
-    window.show();
-    return app.exec();
+    vorlet::qt::Forms::get<vorlet::windows::Form1>().Show();
+    const int code = app.exec();
+    vorlet::qt::Forms::unloadAll();
+    return code;
 }

@@ -1,0 +1,116 @@
+#include "platform/qt/ListBox.h"
+
+#include "platform/qt/TextMetrics.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+#include <algorithm>
+
+namespace vorlet::qt {
+
+ListBox::ListBox(QWidget* parent) : QListWidget(parent) {
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setUniformItemSizes(true);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
+void ListBox::AddItem(const QString& text) { addItem(text); }
+
+void ListBox::Clear() { clear(); }
+
+int ListBox::ListCount() const { return count(); }
+
+QString ListBox::List(int index) const {
+    const QListWidgetItem* it = item(index);
+    return it ? it->text() : QString();
+}
+
+int ListBox::ListIndex() const {
+    const QModelIndex current = currentIndex();
+    return current.isValid() ? current.row() : -1;
+}
+
+void ListBox::setListIndex(int index) {
+    const QModelIndex target =
+        (index >= 0 && index < count()) ? model()->index(index, 0) : QModelIndex();
+    selectionModel()->setCurrentIndex(target, QItemSelectionModel::NoUpdate);
+    if (target.isValid()) scrollTo(target);
+}
+
+bool ListBox::Selected(int index) const {
+    const QListWidgetItem* it = item(index);
+    return it && it->isSelected();
+}
+
+void ListBox::setSelected(int index, bool selected) {
+    if (QListWidgetItem* it = item(index)) it->setSelected(selected);
+}
+
+int ListBox::SelCount() const { return static_cast<int>(selectionModel()->selectedRows().size()); }
+
+void ListBox::applyDesign(const ControlRow& row) {
+    setFont(toQFont(designFont(row)));
+    QPalette pal = palette();
+    if (row.has("BackColor")) {
+        const QColor c = designColorToQt(row.value("BackColor").toUInt());
+        pal.setColor(QPalette::Base, c);
+        pal.setColor(QPalette::Window, c);
+    }
+    if (row.has("ForeColor")) {
+        const QColor c = designColorToQt(row.value("ForeColor").toUInt());
+        pal.setColor(QPalette::Text, c);
+        pal.setColor(QPalette::WindowText, c);
+    }
+    // A disabled list keeps its colours, as every control of the program does.
+    for (auto role : {QPalette::Base, QPalette::Window, QPalette::Text, QPalette::WindowText,
+                      QPalette::Highlight, QPalette::HighlightedText})
+        pal.setColor(QPalette::Disabled, role, pal.color(QPalette::Active, role));
+    setPalette(pal);
+    setEnabled(row.value("Enabled", true).toBool());
+}
+
+ListBox::Snapshot ListBox::snapshot() const {
+    Snapshot s;
+    s.current = ListIndex();
+    for (const QModelIndex& i : selectionModel()->selectedRows()) s.selected.push_back(i.row());
+    std::sort(s.selected.begin(), s.selected.end());
+    return s;
+}
+
+void ListBox::raiseClickIfChanged(const Snapshot& before) {
+    if (!(snapshot() == before)) emit Click();
+}
+
+void ListBox::mousePressEvent(QMouseEvent* event) {
+    const Snapshot before = snapshot();
+    QListWidget::mousePressEvent(event);
+    raiseClickIfChanged(before);
+}
+
+void ListBox::mouseMoveEvent(QMouseEvent* event) {
+    const Snapshot before = snapshot();
+    QListWidget::mouseMoveEvent(event);
+    raiseClickIfChanged(before);
+}
+
+void ListBox::mouseReleaseEvent(QMouseEvent* event) {
+    const Snapshot before = snapshot();
+    QListWidget::mouseReleaseEvent(event);
+    raiseClickIfChanged(before);
+}
+
+void ListBox::mouseDoubleClickEvent(QMouseEvent* event) {
+    const Snapshot before = snapshot();
+    QListWidget::mouseDoubleClickEvent(event);
+    raiseClickIfChanged(before);
+}
+
+void ListBox::keyPressEvent(QKeyEvent* event) {
+    const Snapshot before = snapshot();
+    QListWidget::keyPressEvent(event);
+    raiseClickIfChanged(before);
+}
+
+}  // namespace vorlet::qt

@@ -1,0 +1,147 @@
+#include "platform/qt/Window.h"
+
+#include "platform/core/Convert.h"
+#include "platform/qt/Timer.h"
+#include "platform/qt/WindowRegistry.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QWindow>
+#include <QtDebug>
+
+namespace vorlet::qt {
+
+namespace {
+
+int twipsToPixels(int twips) { return CLng(static_cast<double>(twips) / kTwipsPerPixel); }
+
+std::function<void()>& endProgramHook() {
+    static std::function<void()> hook;
+    return hook;
+}
+
+}  // namespace
+
+Window::Window(const QString& name) {
+    setObjectName(name);
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    setWindowTitle(name);
+    // Disabling a window only blocks its input: the disabled colours are the
+    // active ones, so nothing greys out while a dialog is open.
+    QPalette pal = palette();
+    for (int role = 0; role < QPalette::NColorRoles; ++role) {
+        const auto r = static_cast<QPalette::ColorRole>(role);
+        pal.setColor(QPalette::Disabled, r, pal.color(QPalette::Active, r));
+    }
+    setPalette(pal);
+}
+
+Window::~Window() = default;
+
+void Window::load() {
+    buildFrom(design());
+    loaded();
+}
+
+void Window::buildFrom(const WindowDesign& rows) {
+    for (const ControlRow& row : rows) {
+        QWidget* container = this;
+        if (!row.container.empty()) {
+            container = qobject_cast<QWidget*>(control(row.container));
+            if (!container) {
+                qWarning("%s: container %s of %s is missing", qPrintable(objectName()),
+                         row.container.c_str(), row.name.c_str());
+                container = this;
+            }
+        }
+        QObject* made = createControl(container, row);
+        if (!made) {
+            qWarning("%s: no control class %s for %s", qPrintable(objectName()),
+                     row.className.c_str(), row.name.c_str());
+            continue;
+        }
+        made->setObjectName(QString::fromStdString(row.name));
+        m_controls[{row.name, row.index}] = made;
+        if (auto* widget = qobject_cast<QWidget*>(made))
+            widget->setVisible(row.value("Visible", true).toBool());
+    }
+}
+
+QObject* Window::control(const std::string& name, int index) const {
+    auto it = m_controls.find({name, index});
+    return it == m_controls.end() ? nullptr : it->second;
+}
+
+void Window::setLeft(int twips) {
+    m_leftTwips = twips;
+    move(twipsToPixels(twips), y());
+}
+
+void Window::setTop(int twips) {
+    m_topTwips = twips;
+    move(x(), twipsToPixels(twips));
+}
+
+// The twips that were set are kept as long as they still name the pixel the
+// window is at; a move by anyone else gives the pixel position.
+int Window::Left() const {
+    return twipsToPixels(m_leftTwips) == x() ? m_leftTwips : x() * kTwipsPerPixel;
+}
+
+int Window::Top() const {
+    return twipsToPixels(m_topTwips) == y() ? m_topTwips : y() * kTwipsPerPixel;
+}
+
+void Window::Show(Window* opener) {
+    m_opener = opener;
+    if (opener) {
+        winId();
+        opener->winId();
+        if (windowHandle() && opener->windowHandle())
+            windowHandle()->setTransientParent(opener->windowHandle());
+    }
+    show();
+    raise();
+    activateWindow();
+}
+
+void Window::setScaleMode(std::int32_t mode) {
+    if (mode == kScaleTwips || mode == kScalePixels) m_scaleMode = mode;
+}
+
+void Window::stopTimers() {
+    for (Timer* timer : findChildren<Timer*>()) timer->setEnabled(false);
+}
+
+void Window::closeEvent(QCloseEvent* event) {
+    // The widget is never closed behind the program's back: it lives until
+    // it is unloaded.
+    event->ignore();
+    if (!isEnabled()) {
+        // A disabled window takes no input, the window manager's included.
+        ++m_refusedCloses;
+        return;
+    }
+    windowManagerClose();
+}
+
+void Window::windowManagerClose() {
+    if (m_opener) m_opener->setEnabled(true);
+    WindowRegistry::Unload(this);
+}
+
+void EndProgram() {
+    if (auto& hook = endProgramHook()) {
+        hook();
+        return;
+    }
+    QCoreApplication::exit(0);
+}
+
+std::function<void()> setEndProgramHook(std::function<void()> hook) {
+    auto previous = std::move(endProgramHook());
+    endProgramHook() = std::move(hook);
+    return previous;
+}
+
+}  // namespace vorlet::qt

@@ -1,0 +1,33 @@
+#include "windows/TitleDragForm.h"
+
+#include "platform/core/Convert.h"
+#include "platform/qt/Cursor.h"
+
+namespace vorlet::windows {
+
+void TitleDragForm::elpanel1_TitleMouseDown(std::int16_t& Button, std::int16_t&, float& X, float& Y) {
+    m_Dragging = 1;
+    m_DragX = X;
+    m_DragY = Y;
+    m_dragButton = Button;
+}
+
+void TitleDragForm::elpanel1_TitleMouseMove(std::int16_t& Button, std::int16_t&, float&, float&) {
+    if (m_Dragging != 1) return;
+    // A release that went elsewhere (a message box took the pointer, the
+    // button came up outside the window) must not leave the window following
+    // the pointer with no button held.
+    if (m_dragButton != 0 && (Button & m_dragButton) == 0) {
+        m_Dragging = 0;
+        return;
+    }
+    const QPoint pointer = qt::cursorPosition();
+    setTop(CLng(double(pointer.y()) * qt::kTwipsPerPixel - double(m_DragY)));
+    setLeft(CLng(double(pointer.x()) * qt::kTwipsPerPixel - double(m_DragX)));
+}
+
+void TitleDragForm::elpanel1_TitleMouseUp(std::int16_t&, std::int16_t&, float&, float&) {
+    m_Dragging = 0;
+}
+
+}  // namespace vorlet::windows

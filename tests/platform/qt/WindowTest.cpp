@@ -1,0 +1,242 @@
+#include "platform/qt/GlyphLabel.h"
+#include "platform/qt/ListBox.h"
+#include "platform/qt/Timer.h"
+#include "platform/qt/Window.h"
+#include "platform/qt/WindowRegistry.h"
+
+#include "QtTestEvents.h"
+
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QImage>
+#include <QTimer>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+using namespace vorlet::qt;
+using namespace vorlet::test;
+
+namespace {
+
+// A window with a container, a list and a label on it, a hidden label and a
+// timer; it counts its load steps and window-manager closes.
+class SampleWindow : public Window {
+public:
+    SampleWindow() : Window("SampleWindow") { resize(300, 200); }
+    int loads = 0;
+    int managerCloses = 0;
+    static inline int destroyed = 0;
+    ~SampleWindow() override { ++destroyed; }
+
+protected:
+    WindowDesign design() const override {
+        return {
+            {"TestPanel", "Box", -1, "", 10, 10, 200, 150, {}},
+            {"ListBox", "List1", -1, "Box", 5, 6, 100, 80, {{"forecolor", 0xD3DED8u}}},
+            {"Label", "Arrow", 0, "Box", 110, 6, 20, 20,
+             {{"Caption", "5"}, {"FontName", "Marlett"}, {"ForeColor", 0xFFFFFFu}}},
+            {"Label", "Arrow", 1, "Box", 110, 30, 20, 20, {{"Caption", "6"}, {"Visible", false}}},
+            {"Timer", "Timer1", -1, "", 0, 0, 0, 0, {{"Interval", 5}, {"Enabled", true}}},
+            {"NoSuchClass", "Ghost", -1, "", 0, 0, 10, 10, {}},
+        };
+    }
+    void loaded() override { ++loads; }
+    void windowManagerClose() override {
+        ++managerCloses;
+        Window::windowManagerClose();
+    }
+};
+
+class OtherWindow : public Window {
+public:
+    OtherWindow() : Window("OtherWindow") { resize(100, 100); }
+};
+
+struct WindowFixture : ::testing::Test {
+    static void SetUpTestSuite() {
+        registerControlClass("TestPanel", [](QWidget* container, const ControlRow& row) -> QObject* {
+            auto* panel = new QWidget(container);
+            panel->setGeometry(row.left, row.top, row.width, row.height);
+            panel->setAutoFillBackground(true);
+            return panel;
+        });
+    }
+    void TearDown() override {
+        WindowRegistry::unloadAll();
+        runDeferredDeletes();
+    }
+};
+
+TEST_F(WindowFixture, LoadingBuildsEveryRowOfTheDesignInItsContainer) {
+    auto& w = Forms::get<SampleWindow>();
+    EXPECT_EQ(w.loads, 1);
+    auto* box = w.controlAs<QWidget>("Box");
+    auto* list = w.controlAs<ListBox>("List1");
+    ASSERT_TRUE(box && list);
+    EXPECT_EQ(list->parentWidget(), box);
+    EXPECT_EQ(list->geometry(), QRect(5, 6, 100, 80));
+    EXPECT_EQ(list->objectName(), "List1");
+    EXPECT_EQ(list->palette().color(QPalette::Text), QColor(0xD8, 0xDE, 0xD3));
+
+    auto* up = w.controlAs<GlyphLabel>("Arrow", 0);
+    auto* down = w.controlAs<GlyphLabel>("Arrow", 1);
+    ASSERT_TRUE(up && down);
+    EXPECT_EQ(up->Caption(), "5");
+    EXPECT_EQ(up->font().family(), "Marlett");
+    EXPECT_TRUE(up->isVisibleTo(&w));
+    EXPECT_FALSE(down->isVisibleTo(&w));
+    EXPECT_EQ(w.control("Arrow"), nullptr);   // an array member needs its index
+    EXPECT_EQ(w.control("Ghost"), nullptr);   // unknown classes are left out
+
+    auto* timer = w.controlAs<Timer>("Timer1");
+    ASSERT_TRUE(timer);
+    EXPECT_TRUE(timer->isRunning());
+}
+
+TEST_F(WindowFixture, WindowsAreFramelessTopLevelsWithTheOpenerAsTransientParent) {
+    auto& opener = Forms::get<OtherWindow>();
+    auto& w = Forms::get<SampleWindow>();
+    opener.Show();
+    w.Show(&opener);
+    EXPECT_TRUE(w.isWindow());
+    EXPECT_EQ(w.parentWidget(), nullptr);
+    EXPECT_TRUE(w.windowFlags() & Qt::FramelessWindowHint);
+    ASSERT_TRUE(w.windowHandle());
+    EXPECT_EQ(w.windowHandle()->transientParent(), opener.windowHandle());
+    // Disabling the opener leaves the dialog usable.
+    opener.setEnabled(false);
+    EXPECT_TRUE(w.isEnabled());
+    EXPECT_TRUE(w.controlAs<ListBox>("List1")->isEnabled());
+}
+
+TEST_F(WindowFixture, OneInstanceUntilUnloadedThenAFreshOneFromTheDesign) {
+    auto& first = Forms::get<SampleWindow>();
+    EXPECT_EQ(&Forms::get<SampleWindow>(), &first);
+    EXPECT_EQ(first.loads, 1);
+    first.controlAs<ListBox>("List1")->AddItem("changed at run time");
+    auto* timer = first.controlAs<Timer>("Timer1");
+
+    const int destroyedBefore = SampleWindow::destroyed;
+    Forms::Unload(&first);
+    EXPECT_FALSE(timer->isRunning());   // stopped at once, before deletion
+    EXPECT_FALSE(Forms::isLoaded<SampleWindow>());
+    runDeferredDeletes();
+    EXPECT_EQ(SampleWindow::destroyed, destroyedBefore + 1);
+
+    auto& second = Forms::get<SampleWindow>();
+    EXPECT_EQ(second.loads, 1);
+    EXPECT_EQ(second.controlAs<ListBox>("List1")->ListCount(), 0);
+}
+
+TEST_F(WindowFixture, UnloadedTimerDeliversNoMoreTicks) {
+    auto& w = Forms::get<SampleWindow>();
+    int ticks = 0;
+    QObject::connect(w.controlAs<Timer>("Timer1"), &Timer::Tick, [&] { ++ticks; });
+    QEventLoop loop;
+    QTimer::singleShot(40, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_GT(ticks, 0);
+    Forms::Unload(&w);
+    const int atUnload = ticks;
+    QTimer::singleShot(40, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_EQ(ticks, atUnload);
+}
+
+TEST_F(WindowFixture, DisabledWindowTakesNoInputAndLooksTheSame) {
+    auto& w = Forms::get<SampleWindow>();
+    w.Show();
+    auto* list = w.controlAs<ListBox>("List1");
+    for (int i = 0; i < 3; ++i) list->AddItem(QString("Frame %1").arg(i));
+    list->setSelected(0, true);
+    list->doItemsLayout();
+    int clicks = 0;
+    QObject::connect(list, &ListBox::Click, [&] { ++clicks; });
+    const QImage enabledLook = w.grab().toImage();
+
+    w.setEnabled(false);
+    click(list->viewport(), list->visualItemRect(list->item(1)).center());
+    EXPECT_EQ(clicks, 0);
+    EXPECT_FALSE(list->Selected(1));
+    EXPECT_EQ(w.grab().toImage(), enabledLook);
+
+    w.setEnabled(true);
+    click(list->viewport(), list->visualItemRect(list->item(1)).center());
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(WindowFixture, WindowManagerCloseRunsTheWindowsOwnPathAndReenablesTheOpener) {
+    auto& opener = Forms::get<OtherWindow>();
+    opener.Show();
+    auto& w = Forms::get<SampleWindow>();
+    opener.setEnabled(false);
+    w.Show(&opener);
+
+    // Refused while the opener is disabled: it takes no input of any kind.
+    QCloseEvent toOpener;
+    QApplication::sendEvent(&opener, &toOpener);
+    EXPECT_FALSE(toOpener.isAccepted());
+    EXPECT_EQ(opener.refusedCloseRequests(), 1);
+    EXPECT_TRUE(opener.isVisible());
+
+    QCloseEvent toDialog;
+    QApplication::sendEvent(&w, &toDialog);
+    EXPECT_FALSE(toDialog.isAccepted());   // the widget itself is not closed by Qt
+    EXPECT_EQ(w.managerCloses, 1);
+    EXPECT_TRUE(opener.isEnabled());
+    EXPECT_FALSE(Forms::isLoaded<SampleWindow>());
+    EXPECT_FALSE(w.isVisible());
+}
+
+// A window may unload itself from one of its own handlers: the object stays
+// alive until the event that ran the handler is over.
+TEST_F(WindowFixture, UnloadFromItsOwnHandlerIsSafe) {
+    auto& w = Forms::get<SampleWindow>();
+    w.Show();
+    auto* list = w.controlAs<ListBox>("List1");
+    list->AddItem("Frame 0");
+    list->doItemsLayout();
+    QObject::connect(list, &ListBox::Click, [&w] { Forms::Unload(&w); });
+    click(list->viewport(), list->visualItemRect(list->item(0)).center());
+    EXPECT_FALSE(Forms::isLoaded<SampleWindow>());
+    runDeferredDeletes();
+}
+
+TEST_F(WindowFixture, PositionIsKeptInTwips) {
+    auto& w = Forms::get<OtherWindow>();
+    w.setTop(3069);
+    w.setLeft(4605);
+    EXPECT_EQ(w.Left(), 4605);
+    EXPECT_EQ(w.Top(), 3069);
+    EXPECT_EQ(w.x(), 307);
+    EXPECT_EQ(w.y(), 205);   // 204.6 pixels, to the nearest
+    w.move(10, 20);
+    EXPECT_EQ(w.Left(), 150);
+    EXPECT_EQ(w.Top(), 300);
+}
+
+TEST(WindowDesign, UnknownClassesGoToTheFallbackFactory) {
+    std::vector<std::string> asked;
+    setFallbackControlFactory([&](QWidget* container, const ControlRow& row) -> QObject* {
+        asked.push_back(row.className);
+        return row.className == "skinned" ? new QWidget(container) : nullptr;
+    });
+    QWidget host;
+    EXPECT_NE(createControl(&host, {"skinned", "a", -1, "", 0, 0, 1, 1, {}}), nullptr);
+    EXPECT_EQ(createControl(&host, {"nothing", "b", -1, "", 0, 0, 1, 1, {}}), nullptr);
+    EXPECT_NE(createControl(&host, {"LISTBOX", "c", -1, "", 0, 0, 1, 1, {}}), nullptr);
+    setFallbackControlFactory({});
+    EXPECT_EQ(asked, (std::vector<std::string>{"skinned", "nothing"}));
+    EXPECT_EQ(createControl(&host, {"skinned", "d", -1, "", 0, 0, 1, 1, {}}), nullptr);
+}
+
+TEST(EndProgram, RunsTheInstalledHook) {
+    int ended = 0;
+    auto previous = setEndProgramHook([&] { ++ended; });
+    EndProgram();
+    setEndProgramHook(previous);
+    EXPECT_EQ(ended, 1);
+}
+
+}  // namespace

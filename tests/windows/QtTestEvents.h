@@ -1,0 +1,36 @@
+#pragma once
+// Synthetic input for the offscreen Qt tests: events sent straight to a
+// widget, as the platform would deliver them.
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWidget>
+
+namespace vorlet::test {
+
+inline bool sendMouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton button,
+                      Qt::MouseButtons held, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QMouseEvent e(type, QPointF(at), QPointF(w->mapToGlobal(at)), button, held, mods);
+    return QApplication::sendEvent(w, &e);
+}
+
+inline void click(QWidget* w, QPoint at, Qt::KeyboardModifiers mods = Qt::NoModifier,
+                  Qt::MouseButton button = Qt::LeftButton) {
+    sendMouse(w, QEvent::MouseButtonPress, at, button, button, mods);
+    sendMouse(w, QEvent::MouseButtonRelease, at, button, Qt::NoButton, mods);
+}
+
+inline void pressKey(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QKeyEvent press(QEvent::KeyPress, key, mods);
+    QApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, mods);
+    QApplication::sendEvent(w, &release);
+}
+
+// Runs the deletions that windows scheduled when they were unloaded.
+inline void runDeferredDeletes() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+}  // namespace vorlet::test
