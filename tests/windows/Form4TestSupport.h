@@ -175,15 +175,18 @@ struct Form4Fixture : ::testing::Test {
 
     // Selects exactly these entries, the last one current, as the user's
     // clicks leave the list, and runs the list's click handler.
-    void select(std::initializer_list<const char*> names) {
+    void select(const std::vector<std::string>& names) {
         for (int i = 0; i < form->File1->ListCount(); ++i) form->File1->setSelected(i, false);
         int last = -1;
-        for (const char* n : names) {
+        for (const std::string& n : names) {
             last = position(n);
             form->File1->setSelected(last, true);
         }
         form->File1->setListIndex(last);
         form->File1_Click();
+    }
+    void select(std::initializer_list<const char*> names) {
+        select(std::vector<std::string>(names.begin(), names.end()));
     }
 
     bool selected(const std::string& name) const { return form->File1->Selected(position(name)); }
