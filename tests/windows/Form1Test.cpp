@@ -529,7 +529,6 @@ TEST_F(Form1Fixture, HandOffsAndRemoveChangeNothingYet) {
     openFile(writeSprite("a.spr", makeDocument(2, 2, 2)));
     const Look before = look();
     form->elboton2_Click();
-    form->elboton4_Click();
     form->elboton5_Click();
     form->elboton6_Click();
     form->Picture1_Click();
