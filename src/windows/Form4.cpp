@@ -61,7 +61,7 @@ qt::ControlRow button(const char* name, const char* caption, const char* contain
 }
 
 qt::ControlRow option(int index, const char* caption, bool value, int top) {
-    return {"elradio", "elradio1", index, "elframe2", 128, top, 136, 18,
+    return {"elradio", "elradio1", index, "elframe2", 100, top, 168, 18,
             {{"Caption", caption},
              {"Value", value},
              {"Enabled", false},
@@ -113,7 +113,7 @@ qt::WindowDesign Form4::design() const {
         label("ellabel3", "?", 94, 8, 72),
         label("ellabel4", "Sprite Size:", 8, 28, 84),
         label("ellabel5", "?", 94, 28, 72),
-        {"ellabel", "ellabel6", -1, "elframe2", 8, 58, 116, 18,
+        {"ellabel", "ellabel6", -1, "elframe2", 8, 58, 90, 18,
          {{"Caption", "Sizes Dont Match:"}, {"BackColor", 0x44584Cu}, {"ForeColor", kText},
           {"Enabled", false}, {"Visible", false}}},
         option(0, "Set Sprite To 256x256", true, 50),
