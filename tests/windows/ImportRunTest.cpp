@@ -475,3 +475,40 @@ TEST_F(ImportRun, FramesTakeTheSpritesSizeWhateverThePreviewShows) {
 }
 
 }  // namespace
+
+namespace {
+
+// Real JPEG files: a colour and a grey picture become two frames of one
+// palette; a progressive file is refused by the size check.
+TEST_F(ImportRun, CorpusJpegsBecomeFrames) {
+    const std::string folder = corpusDir("jpg");
+    if (folder.empty() || !fileExists(joinPath(folder, "hopper.jpg"))) GTEST_SKIP() << "no sample files";
+    Form4& f = open(128, 128, 3);
+    f.Dir1->setPath(QString::fromStdString(folder));
+    f.Dir1_Change();
+    fileType(1);
+    select({"truncated_jpeg.jpg"});
+    ASSERT_EQ(messages.shown(), std::vector<std::string>{"File: truncated_jpeg.jpg Bad Format/Corrupt."});
+    select({"hopper.jpg", "hopper_gray.jpg"});
+    EXPECT_FALSE(f.elradio1[0]->Visible());
+    watch();
+    f.elboton2_Click();
+    EXPECT_EQ(messages.shown().back(), "Frames Generated Successfully !");
+    const SpriteDocument& doc = spriteDocument();
+    ASSERT_EQ(doc.SprHeader.NumFrames, 2);
+    // The grey picture stays near grey through the shared (reduced) palette,
+    // and the colour one keeps colours.
+    int coloured = 0;
+    for (int y = 0; y < 128; y += 3)
+        for (int x = 0; x < 128; x += 3) {
+            const std::uint32_t grey = frameColour(doc, 1, x, y);
+            const int r = grey & 0xFF, g = (grey >> 8) & 0xFF, b = (grey >> 16) & 0xFF;
+            EXPECT_LE(std::abs(r - g), 32);
+            EXPECT_LE(std::abs(r - b), 32);
+            const std::uint32_t c = frameColour(doc, 0, x, y);
+            if ((c & 0xFF) != ((c >> 16) & 0xFF)) ++coloured;
+        }
+    EXPECT_GT(coloured, 100);
+}
+
+}  // namespace
