@@ -12,7 +12,9 @@
 #include "platform/qt/PictureBox.h"
 #include "sprite/hlspr.h"
 #include "windows/DialogProtocol.h"
+#include "windows/Form2.h"
 #include "windows/Form4.h"
+#include "windows/Form7.h"
 #include "windows/Module1.h"
 #include "windows/SkinnedControls.h"
 
@@ -223,9 +225,7 @@ void Form1::elboton1_Click() {
     List1_Click();
 }
 
-void Form1::elboton2_Click() {
-    // Hands over to the New Sprite window, which is not part of the program yet.
-}
+void Form1::elboton2_Click() { openDialog<Form2>(*this, OpenerStep::DisableFirst); }
 
 void Form1::elboton3_Click() { Save(); }
 
@@ -288,8 +288,9 @@ void Form1::List1_Click() {
 }
 
 void Form1::Picture1_Click() {
-    // Hands over to the Animation Preview window, which is not part of the
-    // program yet.
+    if (List1->ListCount() == 0) return;
+    Form7& preview = openDialog<Form7>(*this, OpenerStep::DisableFirst);
+    DrawFrame(0, preview.Picture1->surface());
 }
 
 void Form1::MoveFrame(int from, int to) {

@@ -528,10 +528,8 @@ TEST_F(Form1Fixture, CloseBoxAndWindowManagerEndTheProgramWithoutAsking) {
 TEST_F(Form1Fixture, HandOffsAndRemoveChangeNothingYet) {
     openFile(writeSprite("a.spr", makeDocument(2, 2, 2)));
     const Look before = look();
-    form->elboton2_Click();
     form->elboton5_Click();
     form->elboton6_Click();
-    form->Picture1_Click();
     EXPECT_EQ(look(), before);
     EXPECT_TRUE(form->isEnabled());
     EXPECT_FALSE(IsModified);
