@@ -13,6 +13,7 @@
 #include "sprite/hlspr.h"
 #include "windows/DialogProtocol.h"
 #include "windows/Form2.h"
+#include "windows/Form4.h"
 #include "windows/Form7.h"
 #include "windows/Module1.h"
 #include "windows/SkinnedControls.h"
@@ -251,7 +252,17 @@ bool Form1::Save() {
 }
 
 void Form1::elboton4_Click() {
-    // Hands over to the Add Frame/s window, which is not part of the program yet.
+    openDialog<Form4>(*this, OpenerStep::DisableFirst, [this](Form4& dialog) {
+        const SpriteHeader& h = spriteDocument().SprHeader;
+        dialog.ellabel5->setCaption(std::to_string(h.Width) + "x" + std::to_string(h.Height));
+        // Only the alpha formats have a transparent colour to pick.
+        const std::string render = ellabel10->Caption();
+        if (render == "ALPHATEST" || render == "INDEXALPHA") {
+            dialog.elboton1->setEnabled(true);
+            dialog.elboton1->setForeColor(kText);
+            dialog.ellabel1->setForeColor(kText);
+        }
+    });
 }
 
 void Form1::elboton5_Click() {}

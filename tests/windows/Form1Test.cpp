@@ -528,7 +528,6 @@ TEST_F(Form1Fixture, CloseBoxAndWindowManagerEndTheProgramWithoutAsking) {
 TEST_F(Form1Fixture, HandOffsAndRemoveChangeNothingYet) {
     openFile(writeSprite("a.spr", makeDocument(2, 2, 2)));
     const Look before = look();
-    form->elboton4_Click();
     form->elboton5_Click();
     form->elboton6_Click();
     EXPECT_EQ(look(), before);

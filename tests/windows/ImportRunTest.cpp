@@ -1,0 +1,514 @@
+// The import run: the Add Frame/s window's Ok turning pictures into frames.
+
+#include "Form4TestSupport.h"
+
+#include "controls/elprogress.h"
+#include "platform/qt/GlyphLabel.h"
+#include "platform/qt/ListBox.h"
+#include "sprite/mixpals.h"
+#include "windows/Form6.h"
+
+#include <QPointer>
+
+#include <set>
+
+using namespace vorlet;
+using namespace vorlet::test;
+using windows::Form1;
+using windows::Form4;
+using windows::Form6;
+
+namespace {
+
+constexpr std::uint32_t kOn = 0xFFFFFF, kOff = 0x808080;
+
+std::uint32_t paletteColour(const SpriteDocument& doc, int index) {
+    const auto& e = doc.SprPalette.Entries[index];
+    return e.Red | (e.Green << 8) | (e.Blue << 16);
+}
+
+std::uint8_t frameIndex(const SpriteDocument& doc, int position, int x, int y) {
+    return doc.SprFrames[doc.FrameOrder[position]].Pixels[std::size_t(y) * doc.SprHeader.Width + x];
+}
+
+// The colour frame `position` shows at (x, y).
+std::uint32_t frameColour(const SpriteDocument& doc, int position, int x, int y) {
+    return paletteColour(doc, frameIndex(doc, position, x, y));
+}
+
+// Pictures of a few colours each; picture 0's first pixel is 0x3060C0.
+PixelFn picture(int k) {
+    static const std::uint32_t sets[5][4] = {{0x3060C0, 0x00FF00, 0xFF0000, 0x202020},
+                                             {0x0000FF, 0x3060C0, 0xFFFFFF, 0x808000},
+                                             {0x00FFFF, 0x112233, 0x445566, 0x00FF00},
+                                             {0x010101, 0x777777, 0x123456, 0xABCDEF},
+                                             {0x0A0B0C, 0xC0B0A0, 0x00A000, 0x5000A0}};
+    const auto* c = sets[k % 5];
+    return [c](int x, int y) { return (x + y) % 5 == 4 ? c[3] : c[(x / 3 + y / 2) % 3]; };
+}
+
+bool writeBmp24(const std::string& p, int w, int h, const PixelFn& px) { return writeBmp(p, w, h, px); }
+bool writeBmp8(const std::string& p, int w, int h, const PixelFn& px) { return writeBmp(p, w, h, px, 8); }
+
+struct Writer {
+    const char* name;
+    const char* ext;
+    int type;
+    bool (*write)(const std::string&, int, int, const PixelFn&);
+};
+
+const Writer kWriters[] = {{"24-bit BMP", "bmp", 0, writeBmp24},
+                           {"8-bit BMP", "bmp", 0, writeBmp8},
+                           {"TGA", "tga", 2, writeTga},
+                           {"PCX", "pcx", 3, writePcx}};
+
+struct ImportRun : Form4Fixture {
+    // Watches the progress window while the run yields; `each` runs at every
+    // yield with the window.
+    void watch(std::function<void(Form6&)> each = {}) {
+        onYield([this, each] {
+            ++yields;
+            Form6* f = qt::Forms::find<Form6>();
+            if (!f) return;
+            progress = f;
+            maxSeen = f->Progressbar1->Max();
+            if (f->Label1->Caption() == "Adding Frames...") frameSteps.insert(f->Label2->Caption());
+            if (each) each(*f);
+        });
+    }
+    // Presses Cancel once, at the first yield `when` accepts.
+    void cancelWhen(std::function<bool(Form6&)> when) {
+        watch([this, when](Form6& f) {
+            if (!cancelled && when(f)) {
+                cancelled = true;
+                f.elboton1_Click();
+            }
+        });
+    }
+
+    // Writes `count` pictures p0.. of one type into the scratch folder.
+    void writePictures(const Writer& w, int count, int width, int height) {
+        for (int k = 0; k < count; ++k)
+            ASSERT_TRUE(w.write(dir.file("p" + std::to_string(k) + "." + w.ext), width, height, picture(k)));
+    }
+    std::vector<std::string> names(const char* ext, std::initializer_list<int> ks) {
+        std::vector<std::string> out;
+        for (int k : ks) out.push_back("p" + std::to_string(k) + "." + ext);
+        return out;
+    }
+
+    bool on(controls::elboton* b) {
+        EXPECT_EQ(b->ForeColor(), b->Enabled() ? kOn : kOff) << b->Caption();
+        return b->Enabled();
+    }
+    // Save, Remove, Export, Clear.
+    std::vector<bool> buttons() {
+        return {on(main->elboton3), on(main->elboton5), on(main->elboton6), on(main->elboton7)};
+    }
+    std::vector<std::string> items() {
+        std::vector<std::string> out;
+        for (int i = 0; i < main->List1->ListCount(); ++i) out.push_back(main->List1->List(i).toStdString());
+        return out;
+    }
+
+    // The run ended: the main window is back and the Add Frame/s window gone.
+    void expectEnded() {
+        EXPECT_TRUE(main->isEnabled());
+        EXPECT_FALSE(qt::Forms::isLoaded<Form4>());
+        EXPECT_FALSE(qt::Forms::isLoaded<Form6>());
+    }
+
+    QPointer<Form6> progress;
+    int maxSeen = 0;
+    long yields = 0;
+    std::set<std::string> frameSteps;
+    bool cancelled = false;
+};
+
+// Every picture becomes a frame whose pixels show exactly its colours, and
+// the run ends with the list, buttons and flag of a completed import.
+TEST_F(ImportRun, PicturesOfEachTypeBecomeFramesWithTheirOwnColours) {
+    for (const Writer& w : kWriters) {
+        SCOPED_TRACE(w.name);
+        TempDir pics;
+        for (int k = 0; k < 3; ++k)
+            ASSERT_TRUE(w.write(pics.file("p" + std::to_string(k) + "." + w.ext), 12, 10, picture(k)));
+        IsModified = false;
+        Form4& f = open(12, 10, 0);
+        f.Dir1->setPath(QString::fromStdString(pics.path()));
+        f.Dir1_Change();
+        fileType(w.type);
+        select(names(w.ext, {0, 1, 2}));
+        watch();
+        messages.service().shown.clear();
+        f.elboton2_Click();
+
+        ASSERT_EQ(messages.shown(), std::vector<std::string>{"Frames Generated Successfully !"});
+        expectEnded();
+        const SpriteDocument& doc = spriteDocument();
+        ASSERT_EQ(doc.SprHeader.NumFrames, 3);
+        EXPECT_EQ(doc.SprHeader.Width, 12);
+        for (int k = 0; k < 3; ++k)
+            for (int y = 0; y < 10; ++y)
+                for (int x = 0; x < 12; ++x)
+                    ASSERT_EQ(frameColour(doc, k, x, y), picture(k)(x, y)) << k << " " << x << "," << y;
+        EXPECT_EQ(items(), (std::vector<std::string>{"Frame 0", "Frame 1", "Frame 2"}));
+        EXPECT_EQ(main->List1->ListIndex(), 2);
+        EXPECT_TRUE(main->List1->Selected(2));
+        EXPECT_EQ(main->List1->SelCount(), 1);
+        EXPECT_TRUE(main->List1->isEnabled());
+        EXPECT_EQ(buttons(), (std::vector<bool>{true, true, true, true}));
+        EXPECT_TRUE(IsModified);
+        // The preview shows the selected frame.
+        EXPECT_EQ(std::uint32_t(main->Picture1->surface().Point(0, 0)), picture(2)(0, 0));
+        // Three pictures: the bar runs to 7 and stops one short, at 6.
+        EXPECT_EQ(maxSeen, 7);
+        ASSERT_TRUE(progress);
+        EXPECT_EQ(progress->Progressbar1->Value(), 6);
+        runDeferredDeletes();
+    }
+}
+
+TEST_F(ImportRun, TheAlphaFormatsPutTheTransparentColourAtEntry255) {
+    struct Case {
+        int format;
+        std::uint32_t swatch;  // 0xFFFFFFFF: the clicked picture's top-left pixel
+        bool at255;
+    } cases[] = {
+        {3, 0xFFFFFFFF, true},   // ALPHATEST
+        {2, 0xFFFFFFFF, true},   // INDEXALPHA
+        {2, 0x00FF00, true},     // a colour picked from the middle of a picture
+        {0, 0xFFFFFFFF, false},  // NORMAL: no transparent step
+        {3, 0x010203, false},    // a colour the palette does not hold
+    };
+    writePictures(kWriters[0], 2, 12, 10);
+    std::array<PalQuad, 256> normal{};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        Form4& f = open(12, 10, c.format);
+        select(names("bmp", {1, 0}));  // p0 clicked last
+        if (c.swatch != 0xFFFFFFFF) {
+            f.Picture2->surface().setBackColor(c.swatch);
+            f.m_ColorPicked = true;
+        }
+        std::uint32_t transparent = f.Picture2->surface().BackColor();
+        if (c.format == 0) {
+            EXPECT_EQ(transparent, 0u);  // nothing to pick for NORMAL
+            transparent = 0x3060C0;
+        } else if (c.swatch == 0xFFFFFFFF) {
+            EXPECT_EQ(transparent, 0x3060C0u);
+        }
+        watch();
+        f.elboton2_Click();
+        const SpriteDocument& doc = spriteDocument();
+        ASSERT_EQ(doc.SprHeader.NumFrames, 2);
+        for (int k = 0; k < 2; ++k)
+            for (int y = 0; y < 10; ++y)
+                for (int x = 0; x < 12; ++x) {
+                    ASSERT_EQ(frameColour(doc, k, x, y), picture(k)(x, y));
+                    if (c.at255 && picture(k)(x, y) == transparent) {
+                        ASSERT_EQ(frameIndex(doc, k, x, y), 255);
+                    }
+                }
+        if (c.at255) {
+            EXPECT_EQ(paletteColour(doc, 255), transparent);
+        } else {
+            EXPECT_NE(paletteColour(doc, 255), 0x3060C0u);
+        }
+        if (c.format == 0) normal = importPalette().Pal;
+        if (c.swatch == 0x010203) {
+            // Absent from the palette: nothing moves.
+            for (int i = 0; i < 256; ++i) EXPECT_TRUE(sameColor(importPalette().Pal[i], normal[i])) << i;
+        }
+        runDeferredDeletes();
+    }
+}
+
+TEST_F(ImportRun, CancelInTheFirstPassLeavesNoFramesAndKeepsTheOldPalette) {
+    writePictures(kWriters[0], 3, 12, 10);
+    Form4& f = open(12, 10, 0);
+    SpriteDocument& doc = spriteDocument();
+    for (int i = 0; i < 256; ++i) doc.SprPalette.Entries[i] = {std::uint8_t(i), 7, 9};
+    const SpritePalette before = doc.SprPalette;
+    select(names("bmp", {0, 1, 2}));
+    cancelWhen([](Form6& p) { return p.Label2->Caption() == "Picture Color Lookup..."; });
+    f.elboton2_Click();
+
+    ASSERT_TRUE(cancelled);
+    EXPECT_EQ(messages.shown(),
+              std::vector<std::string>{"Process Aborted By User. Some Pictures Where Not Imported."});
+    expectEnded();
+    EXPECT_EQ(doc.SprHeader.NumFrames, 0);
+    EXPECT_TRUE(doc.SprFrames.empty());
+    for (int i = 0; i < 256; ++i) EXPECT_EQ(doc.SprPalette.Entries[i].Red, before.Entries[i].Red);
+    EXPECT_EQ(main->List1->ListCount(), 0);
+    EXPECT_EQ(buttons(), (std::vector<bool>{false, false, false, false}));
+    EXPECT_FALSE(main->List1->isEnabled());
+    EXPECT_FALSE(IsModified);
+    // No second pass: the phase the Cancel wrote stays to the end.
+    ASSERT_TRUE(progress);
+    EXPECT_EQ(progress->Label1->Caption(), "Aborting Process...");
+    EXPECT_TRUE(frameSteps.empty());
+}
+
+TEST_F(ImportRun, CancelInTheSecondPassKeepsTheFramesAddedSoFar) {
+    writePictures(kWriters[0], 5, 12, 10);
+    Form4& f = open(12, 10, 0);
+    select(names("bmp", {0, 1, 2, 3, 4}));
+    // While the third picture is being added.
+    cancelWhen([](Form6& p) { return p.Label2->Caption() == "Frame 2"; });
+    f.elboton2_Click();
+
+    ASSERT_TRUE(cancelled);
+    EXPECT_EQ(messages.shown(),
+              std::vector<std::string>{"Process Aborted By User. Some Pictures Where Not Imported."});
+    expectEnded();
+    const SpriteDocument& doc = spriteDocument();
+    ASSERT_EQ(doc.SprHeader.NumFrames, 3);
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(frameColour(doc, k, 1, 1), picture(k)(1, 1));
+    EXPECT_EQ(items(), (std::vector<std::string>{"Frame 0", "Frame 1", "Frame 2"}));
+    // The buttons, the list's state and the flag are as they were.
+    EXPECT_EQ(buttons(), (std::vector<bool>{false, false, false, false}));
+    EXPECT_FALSE(main->List1->isEnabled());
+    EXPECT_FALSE(IsModified);
+}
+
+// A new run after a cancelled one starts with the flag down.
+TEST_F(ImportRun, ARunAfterACancelledOneCompletes) {
+    writePictures(kWriters[0], 2, 12, 10);
+    Form4* f = &open(12, 10, 0);
+    select(names("bmp", {0, 1}));
+    cancelWhen([](Form6&) { return true; });
+    f->elboton2_Click();
+    runDeferredDeletes();
+    f = &open(12, 10, 0);
+    select(names("bmp", {0, 1}));
+    watch();
+    f->elboton2_Click();
+    EXPECT_EQ(messages.shown().back(), "Frames Generated Successfully !");
+    EXPECT_EQ(spriteDocument().SprHeader.NumFrames, 2);
+}
+
+TEST_F(ImportRun, StepsNameFileListPositionsAndItemsCountFromZero) {
+    writePictures(kWriters[0], 7, 12, 10);
+    Form4& f = open(12, 10, 0);
+    select(names("bmp", {2, 5}));
+    watch();
+    f.elboton2_Click();
+    EXPECT_EQ(frameSteps, (std::set<std::string>{"Frame 2", "Frame 5"}));
+    EXPECT_EQ(items(), (std::vector<std::string>{"Frame 0", "Frame 1"}));
+    const SpriteDocument& doc = spriteDocument();
+    EXPECT_EQ(frameColour(doc, 0, 0, 0), picture(2)(0, 0));
+    EXPECT_EQ(frameColour(doc, 1, 0, 0), picture(5)(0, 0));
+    EXPECT_EQ(maxSeen, 5);
+}
+
+TEST_F(ImportRun, TheSpriteTakesThePicturesSizeOrThePicturesTheSprites) {
+    struct Case {
+        int pw, ph;
+        bool setSprite;
+        int fw, fh;
+        const char* sizeLabel;
+        const char* originLabel;
+    } cases[] = {
+        {64, 48, true, 64, 48, "64 x 48", "-32, 24"},
+        {33, 20, true, 33, 20, "33 x 20", "-16.5, 10"},
+        {64, 48, false, 32, 32, "32 x 32", "keep"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sizeLabel);
+        TempDir pics;
+        ASSERT_TRUE(writeBmp(pics.file("a.bmp"), c.pw, c.ph, quadrants(c.pw, c.ph, 0xFF, 0xFF00, 0xFF0000, 0xFFFFFF)));
+        Form4& f = open(32, 32, 3, 4);
+        main->ellabel6->setCaption("keep");
+        f.Dir1->setPath(QString::fromStdString(pics.path()));
+        f.Dir1_Change();
+        select({"a.bmp"});
+        f.elradio1[c.setSprite ? 0 : 1]->setValue(true);
+        f.elradio1_Click(c.setSprite ? 0 : 1);
+        watch();
+        f.elboton2_Click();
+        const SpriteDocument& doc = spriteDocument();
+        EXPECT_EQ(doc.SprHeader.Width, c.fw);
+        EXPECT_EQ(doc.SprHeader.Height, c.fh);
+        EXPECT_EQ(doc.SprHeader.SpriteType, 4);
+        EXPECT_EQ(doc.SprHeader.TexFormat, 3);
+        ASSERT_EQ(doc.SprHeader.NumFrames, 1);
+        EXPECT_EQ(doc.SprFrames[0].Pixels.size(), std::size_t(c.fw * c.fh));
+        EXPECT_EQ(main->ellabel7->Caption(), c.sizeLabel);
+        EXPECT_EQ(main->ellabel6->Caption(), c.originLabel);
+        // The corners keep their colours whether stretched or not.
+        EXPECT_EQ(frameColour(doc, 0, 0, 0), 0xFFu);
+        EXPECT_EQ(frameColour(doc, 0, c.fw - 1, c.fh - 1), 0xFFFFFFu);
+        runDeferredDeletes();
+    }
+}
+
+// A BMP of at most 8 bits is neither counted nor reduced; a 24-bit one is
+// counted (a yield per pixel) and, with 200 colours, kept as it is.
+TEST_F(ImportRun, EightBitBmpsSkipTheColourCount) {
+    auto many = [](int x, int y) { return std::uint32_t((x * 16 + y) * 0x010305 % 0xFFFFFF); };
+    long counted[2] = {};
+    for (int bits : {8, 24}) {
+        TempDir pics;
+        ASSERT_TRUE(writeBmp(pics.file("a.bmp"), 10, 20, many, bits));
+        Form4& f = open(10, 20, 0);
+        f.Dir1->setPath(QString::fromStdString(pics.path()));
+        f.Dir1_Change();
+        select({"a.bmp"});
+        yields = 0;
+        watch();
+        f.elboton2_Click();
+        counted[bits == 24] = yields;
+        const SpriteDocument& doc = spriteDocument();
+        ASSERT_EQ(doc.SprHeader.NumFrames, 1);
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 10; ++x) ASSERT_EQ(frameColour(doc, 0, x, y), many(x, y)) << bits;
+        runDeferredDeletes();
+    }
+    EXPECT_GE(counted[1] - counted[0], 2 * 200);
+}
+
+TEST_F(ImportRun, ManyColoursAreReducedToOnePalette) {
+    auto smooth = [](int x, int y) { return std::uint32_t(x * 4 | (y * 4) << 8 | ((x + y) * 2) << 16); };
+    ASSERT_TRUE(writeBmp(dir.file("a.bmp"), 64, 64, smooth));
+    Form4& f = open(64, 64, 0);
+    select({"a.bmp"});
+    watch();
+    f.elboton2_Click();
+    EXPECT_EQ(messages.shown().back(), "Frames Generated Successfully !");
+    const SpriteDocument& doc = spriteDocument();
+    ASSERT_EQ(doc.SprHeader.NumFrames, 1);
+    // Each pixel lands near its colour.
+    for (int y = 0; y < 64; y += 7)
+        for (int x = 0; x < 64; x += 7) {
+            const std::uint32_t got = frameColour(doc, 0, x, y), want = smooth(x, y);
+            for (int ch = 0; ch < 3; ++ch)
+                EXPECT_LE(std::abs(int((got >> (8 * ch)) & 0xFF) - int((want >> (8 * ch)) & 0xFF)), 64);
+        }
+}
+
+// A file whose header passes but whose picture does not decode stops the run
+// with its name; the document, the main window and the files stay as they
+// were, and the window stays open without it.
+TEST_F(ImportRun, APictureThatDoesNotDecodeLeavesTheDocumentAsItWas) {
+    ASSERT_TRUE(writePcx(dir.file("a.pcx"), 16, 16, picture(0)));
+    ASSERT_TRUE(writePcx(dir.file("c.pcx"), 16, 16, picture(1)));
+    Bytes whole;
+    ASSERT_TRUE(readFileBytes(dir.file("c.pcx"), whole));
+    const Bytes cut(whole.begin(), whole.begin() + 140);
+    ASSERT_TRUE(writeFile(dir.file("b.pcx"), cut));
+
+    Form4* f = &open(32, 32, 3);
+    // A document with two frames, the second selected.
+    SpriteDocument& doc = spriteDocument();
+    for (int k = 0; k < 2; ++k) {
+        doc.SprFrames.push_back({std::vector<std::uint8_t>(32 * 32, std::uint8_t(k + 1))});
+        doc.FrameOrder.push_back(k);
+    }
+    doc.SprHeader.NumFrames = 2;
+    for (int i = 0; i < 256; ++i) doc.SprPalette.Entries[i] = {std::uint8_t(i), 1, 2};
+    main->List1->AddItem("Frame 0");
+    main->List1->AddItem("Frame 1");
+    main->List1->setListIndex(1);
+    main->List1->setSelected(1, true);
+    main->ellabel6->setCaption("-16, 16");
+    Bytes before;
+    ASSERT_TRUE(EncodeSprite(doc, before));
+
+    fileType(3);
+    for (const char* bad : {"b.pcx"}) {
+        select({"a.pcx", bad, "c.pcx"});  // 16 x 16 for a 32 x 32 sprite
+        ASSERT_TRUE(f->elradio1[0]->Value());  // the sprite would take 16 x 16
+        messages.service().shown.clear();
+        watch();
+        f->elboton2_Click();
+        ASSERT_EQ(messages.shown(), std::vector<std::string>{"File: b.pcx Bad Format/Corrupt."});
+        Bytes after;
+        ASSERT_TRUE(EncodeSprite(spriteDocument(), after));
+        EXPECT_EQ(after, before);
+        EXPECT_EQ(items(), (std::vector<std::string>{"Frame 0", "Frame 1"}));
+        EXPECT_EQ(main->List1->ListIndex(), 1);
+        EXPECT_TRUE(main->List1->Selected(1));
+        EXPECT_EQ(main->ellabel7->Caption(), "32 x 32");
+        EXPECT_EQ(main->ellabel6->Caption(), "-16, 16");
+        EXPECT_FALSE(IsModified);
+        EXPECT_FALSE(qt::Forms::isLoaded<Form6>());
+        ASSERT_TRUE(qt::Forms::isLoaded<Form4>());
+        EXPECT_TRUE(f->isEnabled());
+        EXPECT_FALSE(main->isEnabled());
+        EXPECT_FALSE(selected("b.pcx"));
+        EXPECT_TRUE(selected("a.pcx"));
+        Bytes onDisk;
+        ASSERT_TRUE(readFileBytes(dir.file("b.pcx"), onDisk));
+        EXPECT_EQ(onDisk, cut);
+    }
+
+    // Ok again imports what is left.
+    runDeferredDeletes();
+    f->elboton2_Click();
+    EXPECT_EQ(messages.shown().back(), "Frames Generated Successfully !");
+    EXPECT_EQ(spriteDocument().SprHeader.NumFrames, 2);
+    EXPECT_EQ(spriteDocument().SprHeader.Width, 16);
+    EXPECT_EQ(frameColour(spriteDocument(), 1, 0, 0), picture(1)(0, 0));
+}
+
+// The preview may show an entry no longer selected, of another size: the
+// frames still take the sprite's size.
+TEST_F(ImportRun, FramesTakeTheSpritesSizeWhateverThePreviewShows) {
+    ASSERT_TRUE(writeBmp(dir.file("a.bmp"), 16, 16, solid(0xFF)));
+    ASSERT_TRUE(writeBmp(dir.file("b.bmp"), 40, 30, solid(0xFF00)));
+    Form4& f = open(16, 16, 0);
+    select({"a.bmp"});
+    // A Ctrl+click that deselects b.bmp makes it the current entry, which the
+    // preview then shows.
+    f.File1->setListIndex(position("b.bmp"));
+    f.File1_Click();
+    ASSERT_EQ(f.Picture1->surface().ScaleWidth(), 40);
+    watch();
+    f.elboton2_Click();
+    EXPECT_EQ(messages.shown().back(), "Frames Generated Successfully !");
+    const SpriteDocument& doc = spriteDocument();
+    ASSERT_EQ(doc.SprHeader.NumFrames, 1);
+    EXPECT_EQ(doc.SprHeader.Width, 16);
+    EXPECT_EQ(frameColour(doc, 0, 15, 15), 0xFFu);
+}
+
+}  // namespace
+
+namespace {
+
+// Real JPEG files: a colour and a grey picture become two frames of one
+// palette; a progressive file is refused by the size check.
+TEST_F(ImportRun, CorpusJpegsBecomeFrames) {
+    const std::string folder = corpusDir("jpg");
+    if (folder.empty() || !fileExists(joinPath(folder, "hopper.jpg"))) GTEST_SKIP() << "no sample files";
+    Form4& f = open(128, 128, 3);
+    f.Dir1->setPath(QString::fromStdString(folder));
+    f.Dir1_Change();
+    fileType(1);
+    select({"truncated_jpeg.jpg"});
+    ASSERT_EQ(messages.shown(), std::vector<std::string>{"File: truncated_jpeg.jpg Bad Format/Corrupt."});
+    select({"hopper.jpg", "hopper_gray.jpg"});
+    EXPECT_FALSE(f.elradio1[0]->Visible());
+    watch();
+    f.elboton2_Click();
+    EXPECT_EQ(messages.shown().back(), "Frames Generated Successfully !");
+    const SpriteDocument& doc = spriteDocument();
+    ASSERT_EQ(doc.SprHeader.NumFrames, 2);
+    // The grey picture stays near grey through the shared (reduced) palette,
+    // and the colour one keeps colours.
+    int coloured = 0;
+    for (int y = 0; y < 128; y += 3)
+        for (int x = 0; x < 128; x += 3) {
+            const std::uint32_t grey = frameColour(doc, 1, x, y);
+            const int r = grey & 0xFF, g = (grey >> 8) & 0xFF, b = (grey >> 16) & 0xFF;
+            EXPECT_LE(std::abs(r - g), 32);
+            EXPECT_LE(std::abs(r - b), 32);
+            const std::uint32_t c = frameColour(doc, 0, x, y);
+            if ((c & 0xFF) != ((c >> 16) & 0xFF)) ++coloured;
+        }
+    EXPECT_GT(coloured, 100);
+}
+
+}  // namespace
