@@ -1,6 +1,7 @@
 #pragma once
 // Makes a skinned control from its class name, for window designs kept as
-// tables ("elboton", "ellabel", "eltexto", "elpanel", "elframe", "elline3d").
+// tables ("elboton", "ellabel", "eltexto", "elpanel", "elframe", "elline3d", "elcheck",
+// "elradio", "elprogress", "elcombo").
 
 #include "platform/qt/CustomControl.h"
 

@@ -3,9 +3,13 @@
 // the folder named by VORLET_RENDER_DIR). The pictures are not kept in the
 // repository.
 #include "controls/elboton.h"
+#include "controls/elcheck.h"
+#include "controls/elcombo.h"
 #include "controls/elframe.h"
 #include "controls/ellabel.h"
 #include "controls/elpanel.h"
+#include "controls/elprogress.h"
+#include "controls/elradio.h"
 #include "controls/eltexto.h"
 
 #include "ControlTestSupport.h"
@@ -94,6 +98,45 @@ TEST(ControlGallery, RendersEveryControlOnADarkWindow) {
                                                 bagOf({{"Caption", std::string("Transparent Color:")}}),
                                                 15 * 10, 15 * 10, 15 * 200, 300);
 
+    // The choosing controls, in a frame of their own.
+    auto* choices = qt::placeControl<elframe>(panel, "elframe3", -1, bagOf({{"Color3DDark", dark}}), 15 * 220,
+                                              15 * 165, 15 * 230, 15 * 160);
+    auto* check = qt::placeControl<elcheck>(
+        choices, "elcheck1", -1,
+        bagOf({{"Caption", std::string("Compressed")}, {"Value", true}, {"Color3DLight", SkinFrameLightColor},
+               {"Color3DDark", dark}, {"FontSize", 9.75f}}),
+        15 * 8, 15 * 8, 2475, 270);
+    qt::placeControl<elcheck>(choices, "elcheck2", -1,
+                              bagOf({{"Caption", std::string("Unchecked, shadow")}, {"DropShadow", true},
+                                     {"Color3DLight", SkinFrameLightColor}, {"Color3DDark", dark}}),
+                              15 * 8, 15 * 28, 15 * 130, 270);
+    const char* formats[] = {"Bmp", "Tga", "Pcx"};
+    std::vector<elradio*> radios;
+    for (int i = 0; i < 3; ++i)
+        radios.push_back(qt::placeControl<elradio>(
+            choices, "elradio1", i,
+            bagOf({{"Caption", std::string(formats[i])}, {"Value", i == 0}, {"Color3DDark", dark}}),
+            15 * (8 + 70 * i), 15 * 50, 15 * 70, 285));
+    qt::placeControl<elradio>(choices, "elradio2", 0,
+                              bagOf({{"Caption", std::string("8 bpp")}, {"Enabled", false},
+                                     {"UncheckedColor", SkinDisabledTextColor}, {"Color3DDark", dark}}),
+                              15 * 8, 15 * 72, 15 * 90, 285);
+    qt::placeControl<elradio>(choices, "elradio2", 1,
+                              bagOf({{"Caption", std::string("24 bpp")}, {"Value", true}, {"DropShadow", true},
+                                     {"Color3DDark", dark}}),
+                              15 * 100, 15 * 72, 15 * 90, 285);
+    auto* combo = qt::placeControl<elcombo>(
+        choices, "elcombo1", -1,
+        bagOf({{"ForeColor", SkinWhite}, {"Color3DLight", SkinFrameLightColor}, {"Color3DDark", dark},
+               {"FontSize", 9.75f}}),
+        15 * 8, 15 * 96, 15 * 140, 300);
+    for (const char* name : {"VP_PARALLEL_UPRIGHT", "FACING_UPRIGHT", "VP_PARALLEL", "ORIENTED"})
+        combo->AddItem(name);
+    combo->SetListIndex(2);
+    auto* progress = qt::placeControl<elprogress>(choices, "Progressbar1", -1, bagOf({{"Color3DDark", dark}}),
+                                                  15 * 8, 15 * 122, 15 * 214, 360);
+    progress->setValue(5);
+
     window.show();
     ASSERT_TRUE(save(&window, "all-controls"));
     const QImage normal = window.grab().toImage();
@@ -114,10 +157,20 @@ TEST(ControlGallery, RendersEveryControlOnADarkWindow) {
     EXPECT_EQ(window.grab().toImage(), normal);
     window.setEnabled(true);
 
+    // The hover looks of the check box and an unselected option.
+    qt::placeControl<elcheck>(choices, "elcheck3", -1, bagOf({{"Caption", std::string("Hover")}}), 15 * 140,
+                              15 * 28, 15 * 80, 270)
+        ->set_over_state();
+    radios[1]->set_over_state();
+    ASSERT_TRUE(save(choices, "choices-hover"));
+    radios[1]->set_normal_state();
+
     // Each control alone, at four times the size, to look at the pixels.
     const std::pair<QWidget*, const char*> singles[] = {
         {buttons[0], "button"}, {shadowButton, "button-shadow"}, {valueLabel, "label-shadow"},
-        {text, "textbox"},      {sep, "separator"},              {panel->Picture2, "close-box"}};
+        {text, "textbox"},      {sep, "separator"},              {panel->Picture2, "close-box"},
+        {check, "check"},       {radios[0], "option"},           {combo, "combo"},
+        {progress, "progress"}};
     for (const auto& [w, name] : singles) {
         const QImage img = w->grab().toImage();
         ASSERT_TRUE(img.scaled(img.size() * 4).save(renderDir() + "/zoom-" + name + ".png"));

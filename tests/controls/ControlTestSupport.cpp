@@ -17,6 +17,13 @@ void click(QWidget* w, QPointF pos, Qt::MouseButton button) {
     sendMouse(w, QEvent::MouseButtonRelease, pos, button, Qt::NoButton);
 }
 
+QWidget* routedClick(QWidget* top, QPoint pos, Qt::MouseButton button) {
+    QWidget* target = top->childAt(pos);
+    if (!target) target = top;
+    click(target, target->mapFrom(top, QPointF(pos)), button);
+    return target;
+}
+
 void doubleClick(QWidget* w, QPointF pos) {
     click(w, pos);
     sendMouse(w, QEvent::MouseButtonDblClick, pos, Qt::LeftButton, Qt::LeftButton);

@@ -23,6 +23,9 @@ void sendMouse(QWidget* w, QEvent::Type type, QPointF pos, Qt::MouseButton butto
                Qt::MouseButtons buttons, Qt::KeyboardModifiers mods = Qt::NoModifier);
 // Press and release of one button.
 void click(QWidget* w, QPointF pos, Qt::MouseButton button = Qt::LeftButton);
+// A click sent to whatever widget of `top` lies under `pos` (in `top`'s
+// pixels), as the window routes it; answers that widget.
+QWidget* routedClick(QWidget* top, QPoint pos, Qt::MouseButton button = Qt::LeftButton);
 // The platform's double click: press, release, double-click press, release.
 void doubleClick(QWidget* w, QPointF pos);
 

@@ -115,7 +115,8 @@ TEST(ControlFactory, MakesControlsByClassNameForWindowTables) {
     EXPECT_EQ(b->Caption(), "Ok");
     EXPECT_EQ(b->Width(), 500);
     EXPECT_EQ(b->Index(), 0);
-    for (const char* name : {"ellabel", "eltexto", "elpanel", "elframe", "elline3d"})
+    for (const char* name : {"ellabel", "eltexto", "elpanel", "elframe", "elline3d", "elcheck", "elradio",
+                             "elprogress", "elcombo"})
         EXPECT_NE(controls::createControl(name, &window), nullptr) << name;
-    EXPECT_EQ(controls::createControl("elcombo", &window), nullptr);
+    EXPECT_EQ(controls::createControl("ComboBox", &window), nullptr);
 }
