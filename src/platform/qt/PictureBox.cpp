@@ -7,9 +7,25 @@
 
 namespace vorlet::qt {
 
+namespace {
+
+int buttonCode(Qt::MouseButtons buttons) {
+    return (buttons & Qt::LeftButton ? 1 : 0) | (buttons & Qt::RightButton ? 2 : 0) |
+           (buttons & Qt::MiddleButton ? 4 : 0);
+}
+
+int shiftCode(Qt::KeyboardModifiers mods) {
+    return (mods & Qt::ShiftModifier ? 1 : 0) | (mods & Qt::ControlModifier ? 2 : 0) |
+           (mods & Qt::AltModifier ? 4 : 0);
+}
+
+}  // namespace
+
 PictureBox::PictureBox(QWidget* parent, SurfaceContainer* container)
     : QWidget(parent), m_surface(0, 0, container) {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // Moves are reported with no button held too.
+    setMouseTracking(true);
     m_surface.setRefreshListener([this] {
         syncSize();
         update();
@@ -53,6 +69,15 @@ void PictureBox::paintEvent(QPaintEvent*) {
 void PictureBox::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) m_leftPressed = true;
     event->accept();
+    const QPointF at = event->position() - QPointF(m_surface.borderPixels(), m_surface.borderPixels());
+    emit MouseDown(buttonCode(event->button()), shiftCode(event->modifiers()), float(at.x()),
+                   float(at.y()));
+}
+
+void PictureBox::mouseMoveEvent(QMouseEvent* event) {
+    const QPointF at = event->position() - QPointF(m_surface.borderPixels(), m_surface.borderPixels());
+    emit MouseMove(buttonCode(event->buttons()), shiftCode(event->modifiers()), float(at.x()),
+                   float(at.y()));
 }
 
 void PictureBox::mouseReleaseEvent(QMouseEvent* event) {

@@ -1,6 +1,7 @@
 #include "platform/qt/WindowDesign.h"
 
 #include "platform/qt/FileDialog.h"
+#include "platform/qt/FileSystemLists.h"
 #include "platform/qt/GlyphLabel.h"
 #include "platform/qt/ListBox.h"
 #include "platform/qt/PictureBox.h"
@@ -92,6 +93,7 @@ void registerStandardControls() {
         return true;
     }();
     (void)done;
+    registerFileSystemLists();
 }
 
 StdFont designFont(const ControlRow& row) {
