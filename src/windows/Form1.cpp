@@ -11,6 +11,8 @@
 #include "platform/qt/ListBox.h"
 #include "platform/qt/PictureBox.h"
 #include "sprite/hlspr.h"
+#include "windows/DialogProtocol.h"
+#include "windows/Form3.h"
 #include "windows/Module1.h"
 #include "windows/SkinnedControls.h"
 
@@ -256,7 +258,9 @@ void Form1::elboton4_Click() {
 void Form1::elboton5_Click() {}
 
 void Form1::elboton6_Click() {
-    // Hands over to the Extract Frame/s window, which is not part of the program yet.
+    openDialog<Form3>(*this, OpenerStep::DisableLast, [](Form3& extract) {
+        if (!ExtractFolder.empty()) extract.eltexto1->setText(ExtractFolder);
+    });
 }
 
 void Form1::elboton7_Click() {

@@ -531,7 +531,6 @@ TEST_F(Form1Fixture, HandOffsAndRemoveChangeNothingYet) {
     form->elboton2_Click();
     form->elboton4_Click();
     form->elboton5_Click();
-    form->elboton6_Click();
     form->Picture1_Click();
     EXPECT_EQ(look(), before);
     EXPECT_TRUE(form->isEnabled());
