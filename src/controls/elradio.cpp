@@ -16,6 +16,7 @@ constexpr float kArcSplitEnd = 4.0f;
 
 elradio::elradio(QWidget* parent) : CustomControl(parent) {
     SkinFace::setBackColor(SkinFaceColor);
+    // The designed size, until the host sizes the control.
     setGeometry(0, 0, 85, 19);
     shadow1 = addLabel("shadow1");
     Label1 = addLabel("Label1");

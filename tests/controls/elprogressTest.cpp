@@ -249,3 +249,15 @@ TEST_F(ProgressFixture, PropertyBagRoundTripLeavesDefaultsOut) {
     EXPECT_EQ(copy->changedProperties(),
               (std::vector<std::string>{"Min", "Max", "Value", "BackColor", "Color3DLight"}));
 }
+
+TEST_F(ProgressFixture, ARememberedSourceThatIsGoneBlendsNothing) {
+    auto* p = make();
+    {
+        Surface src(400, 40);
+        src.setBackColor(0x204060);
+        p->obtener_imagen_fondo(src.hDC(), 0, 0, 255);
+    }
+    p->setValue(5);  // the source's device context no longer exists
+    EXPECT_EQ(p->pixel(2, 2), SkinWellColor);
+    EXPECT_EQ(litSeen(p), 13);
+}
