@@ -62,9 +62,6 @@ public:
     controls::elline3d* elline3d2 = nullptr;
     controls::elline3d* elline3d3 = nullptr;
 
-    // True while Ok is writing files.
-    bool extracting() const { return m_extracting; }
-
 protected:
     qt::WindowDesign design() const override;
     void loaded() override;

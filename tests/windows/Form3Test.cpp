@@ -385,6 +385,28 @@ TEST_F(Form3Fixture, EveryFormatReadsBackAsTheFramesPixels) {
     }
 }
 
+TEST_F(Form3Fixture, ASampleSpriteExtractsEveryFrame) {
+    const std::string spr = test::corpusDir("spr");
+    if (spr.empty()) GTEST_SKIP() << "no sample files";
+    const std::string path = joinPath(spr, "sprites_disp_ring.spr");
+    if (!fileExists(path)) GTEST_SKIP() << "sample sprite missing";
+    ASSERT_TRUE(LoadSprite(path));
+    const int frames = spriteDocument().SprHeader.NumFrames;
+    ASSERT_GT(frames, 1);
+    main->List1->Clear();
+    for (int i = 0; i < frames; ++i) {
+        main->List1->AddItem(QString("Frame %1").arg(i));
+        main->List1->setSelected(i, true);
+    }
+    main->eltexto1->setText(path);
+    extract(openExtract(), Pcx, Ask, true);
+    EXPECT_TRUE(messages.shown.empty());
+    for (int i = 0; i < frames; ++i)
+        EXPECT_EQ(readPicture(outFile("sprites_disp_ring_" + std::to_string(i) + ".pcx")),
+                  slotPixels(spriteDocument().FrameOrder[i]))
+            << i;
+}
+
 TEST_F(Form3Fixture, OnlySelectedPositionsAreWrittenAndTheBarCountsThem) {
     // Positions 0 and 2 present already, so the run asks and the bar can be
     // seen while it runs.
