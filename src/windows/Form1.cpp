@@ -13,6 +13,7 @@
 #include "sprite/hlspr.h"
 #include "windows/DialogProtocol.h"
 #include "windows/Form2.h"
+#include "windows/Form3.h"
 #include "windows/Form4.h"
 #include "windows/Form7.h"
 #include "windows/Module1.h"
@@ -268,7 +269,9 @@ void Form1::elboton4_Click() {
 void Form1::elboton5_Click() {}
 
 void Form1::elboton6_Click() {
-    // Hands over to the Extract Frame/s window, which is not part of the program yet.
+    openDialog<Form3>(*this, OpenerStep::DisableLast, [](Form3& extract) {
+        if (!ExtractFolder.empty()) extract.eltexto1->setText(ExtractFolder);
+    });
 }
 
 void Form1::elboton7_Click() {

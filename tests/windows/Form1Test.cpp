@@ -525,11 +525,10 @@ TEST_F(Form1Fixture, CloseBoxAndWindowManagerEndTheProgramWithoutAsking) {
     EXPECT_TRUE(messages.shown().empty());
 }
 
-TEST_F(Form1Fixture, HandOffsAndRemoveChangeNothingYet) {
+TEST_F(Form1Fixture, RemoveChangesNothing) {
     openFile(writeSprite("a.spr", makeDocument(2, 2, 2)));
     const Look before = look();
     form->elboton5_Click();
-    form->elboton6_Click();
     EXPECT_EQ(look(), before);
     EXPECT_TRUE(form->isEnabled());
     EXPECT_FALSE(IsModified);
