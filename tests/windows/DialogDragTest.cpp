@@ -8,7 +8,7 @@
 #include "platform/qt/Cursor.h"
 #include "platform/qt/WindowRegistry.h"
 
-#include "QtTestEvents.h"
+#include "support/QtTestEvents.h"
 
 #include <gtest/gtest.h>
 

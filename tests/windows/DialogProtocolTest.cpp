@@ -1,7 +1,7 @@
 #include "windows/DialogProtocol.h"
 #include "windows/TitleDragForm.h"
 
-#include "QtTestEvents.h"
+#include "support/QtTestEvents.h"
 
 #include <QCloseEvent>
 #include <QWindow>

@@ -15,7 +15,7 @@
 #include "support/TestSupport.h"
 #include "windows/Module1.h"
 
-#include "QtTestEvents.h"
+#include "support/QtTestEvents.h"
 
 #include <QCloseEvent>
 #include <QDir>

@@ -14,7 +14,7 @@
 #include "windows/Form1.h"
 #include "windows/Module1.h"
 
-#include "QtTestEvents.h"
+#include "support/QtTestEvents.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

@@ -24,7 +24,7 @@
 #include "windows/Form6.h"
 #include "windows/Module1.h"
 
-#include "QtTestEvents.h"
+#include "support/QtTestEvents.h"
 
 #include <QCloseEvent>
 #include <QDir>

@@ -20,7 +20,7 @@
 #include "windows/Form4.h"
 #include "windows/Module1.h"
 
-#include "QtTestEvents.h"
+#include "support/QtTestEvents.h"
 
 #include <gtest/gtest.h>
 

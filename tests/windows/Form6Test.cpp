@@ -7,7 +7,7 @@
 #include "platform/qt/GlyphLabel.h"
 #include "platform/qt/WindowRegistry.h"
 
-#include "QtTestEvents.h"
+#include "support/QtTestEvents.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

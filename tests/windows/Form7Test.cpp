@@ -11,7 +11,7 @@
 #include "support/TestSupport.h"
 #include "windows/Form1.h"
 
-#include "QtTestEvents.h"
+#include "support/QtTestEvents.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

@@ -4,7 +4,7 @@
 #include "platform/qt/Timer.h"
 #include "platform/qt/WindowRegistry.h"
 
-#include "QtTestEvents.h"
+#include "support/QtTestEvents.h"
 
 #include <QEventLoop>
 #include <QTimer>

@@ -1,6 +1,6 @@
 #include "platform/qt/ListBox.h"
 
-#include "QtTestEvents.h"
+#include "support/QtTestEvents.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "platform/qt/Window.h"
 #include "platform/qt/WindowRegistry.h"
 
-#include "QtTestEvents.h"
+#include "support/QtTestEvents.h"
 
 #include <QCloseEvent>
 #include <QEventLoop>
