@@ -151,15 +151,7 @@ void Form1::loaded() {
     for (const auto& [b, handler] : clicks)
         b->connect("Click", [this, handler = handler](qt::EventArgs&) { (this->*handler)(); });
     elpanel1->connect("CloseClick", [this](qt::EventArgs&) { elpanel1_CloseClick(); });
-    elpanel1->connect("TitleMouseDown", [this](qt::EventArgs& a) {
-        elpanel1_TitleMouseDown(a.Button, a.Shift, a.X, a.Y);
-    });
-    elpanel1->connect("TitleMouseMove", [this](qt::EventArgs& a) {
-        elpanel1_TitleMouseMove(a.Button, a.Shift, a.X, a.Y);
-    });
-    elpanel1->connect("TitleMouseUp", [this](qt::EventArgs& a) {
-        elpanel1_TitleMouseUp(a.Button, a.Shift, a.X, a.Y);
-    });
+    connectTitleDrag(*elpanel1);
     connect(List1, &qt::ListBox::Click, this, &Form1::List1_Click);
     connect(Picture1, &qt::PictureBox::Click, this, &Form1::Picture1_Click);
     connect(Label1, &qt::GlyphLabel::Click, this, &Form1::Label1_Click);

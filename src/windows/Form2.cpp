@@ -108,15 +108,7 @@ void Form2::loaded() {
 
     elboton1->connect("Click", [this](qt::EventArgs&) { elboton1_Click(); });
     elboton2->connect("Click", [this](qt::EventArgs&) { elboton2_Click(); });
-    elpanel1->connect("TitleMouseDown", [this](qt::EventArgs& a) {
-        elpanel1_TitleMouseDown(a.Button, a.Shift, a.X, a.Y);
-    });
-    elpanel1->connect("TitleMouseMove", [this](qt::EventArgs& a) {
-        elpanel1_TitleMouseMove(a.Button, a.Shift, a.X, a.Y);
-    });
-    elpanel1->connect("TitleMouseUp", [this](qt::EventArgs& a) {
-        elpanel1_TitleMouseUp(a.Button, a.Shift, a.X, a.Y);
-    });
+    connectTitleDrag(*elpanel1);
 
     Form_Load();
 }

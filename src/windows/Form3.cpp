@@ -138,15 +138,7 @@ void Form3::loaded() {
     elboton1->connect("Click", [this](qt::EventArgs&) { elboton1_Click(); });
     elboton2->connect("Click", [this](qt::EventArgs&) { elboton2_Click(); });
     elboton3->connect("Click", [this](qt::EventArgs&) { elboton3_Click(); });
-    elpanel1->connect("TitleMouseDown", [this](qt::EventArgs& a) {
-        elpanel1_TitleMouseDown(a.Button, a.Shift, a.X, a.Y);
-    });
-    elpanel1->connect("TitleMouseMove", [this](qt::EventArgs& a) {
-        elpanel1_TitleMouseMove(a.Button, a.Shift, a.X, a.Y);
-    });
-    elpanel1->connect("TitleMouseUp", [this](qt::EventArgs& a) {
-        elpanel1_TitleMouseUp(a.Button, a.Shift, a.X, a.Y);
-    });
+    connectTitleDrag(*elpanel1);
 }
 
 void Form3::elradio1_Click(int Index) {

@@ -173,15 +173,7 @@ void Form4::loaded() {
     Combo1->connect("Click", [this](qt::EventArgs&) { Combo1_Click(); });
     for (controls::elradio* r : elradio1)
         r->connect("Click", [this](qt::EventArgs& a) { elradio1_Click(a.Index); });
-    elpanel1->connect("TitleMouseDown", [this](qt::EventArgs& a) {
-        elpanel1_TitleMouseDown(a.Button, a.Shift, a.X, a.Y);
-    });
-    elpanel1->connect("TitleMouseMove", [this](qt::EventArgs& a) {
-        elpanel1_TitleMouseMove(a.Button, a.Shift, a.X, a.Y);
-    });
-    elpanel1->connect("TitleMouseUp", [this](qt::EventArgs& a) {
-        elpanel1_TitleMouseUp(a.Button, a.Shift, a.X, a.Y);
-    });
+    connectTitleDrag(*elpanel1);
     connect(Drive1, &qt::DriveListBox::Change, this, &Form4::Drive1_Change);
     connect(Dir1, &qt::DirListBox::Change, this, &Form4::Dir1_Change);
     connect(File1, &qt::ListBox::Click, this, &Form4::File1_Click);

@@ -79,15 +79,7 @@ void Form7::loaded() {
     connect(Label4, &qt::GlyphLabel::Click, this, &Form7::Label4_Click);
     connect(Timer1, &qt::Timer::Tick, this, &Form7::Timer1_Timer);
     elpanel1->connect("CloseClick", [this](qt::EventArgs&) { elpanel1_CloseClick(); });
-    elpanel1->connect("TitleMouseDown", [this](qt::EventArgs& a) {
-        elpanel1_TitleMouseDown(a.Button, a.Shift, a.X, a.Y);
-    });
-    elpanel1->connect("TitleMouseMove", [this](qt::EventArgs& a) {
-        elpanel1_TitleMouseMove(a.Button, a.Shift, a.X, a.Y);
-    });
-    elpanel1->connect("TitleMouseUp", [this](qt::EventArgs& a) {
-        elpanel1_TitleMouseUp(a.Button, a.Shift, a.X, a.Y);
-    });
+    connectTitleDrag(*elpanel1);
 
     Form_Load();
 }

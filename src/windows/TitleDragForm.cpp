@@ -30,4 +30,16 @@ void TitleDragForm::elpanel1_TitleMouseUp(std::int16_t&, std::int16_t&, float&, 
     m_Dragging = 0;
 }
 
+void TitleDragForm::connectTitleDrag(qt::CustomControl& panel) {
+    panel.connect("TitleMouseDown", [this](qt::EventArgs& a) {
+        elpanel1_TitleMouseDown(a.Button, a.Shift, a.X, a.Y);
+    });
+    panel.connect("TitleMouseMove", [this](qt::EventArgs& a) {
+        elpanel1_TitleMouseMove(a.Button, a.Shift, a.X, a.Y);
+    });
+    panel.connect("TitleMouseUp", [this](qt::EventArgs& a) {
+        elpanel1_TitleMouseUp(a.Button, a.Shift, a.X, a.Y);
+    });
+}
+
 }  // namespace vorlet::windows

@@ -7,6 +7,7 @@
 // is subtracted as it comes, in pixels: the corner lands within a fifteenth
 // of the offset on the first move and follows the pointer from there.
 
+#include "platform/qt/CustomControl.h"
 #include "platform/qt/Window.h"
 
 #include <cstdint>
@@ -27,6 +28,10 @@ public:
     int m_Dragging = 0;
     float m_DragX = 0;
     float m_DragY = 0;
+
+protected:
+    // Hands the title panel's three mouse events to the handlers above.
+    void connectTitleDrag(qt::CustomControl& panel);
 
 private:
     // The button that started the drag: once it is no longer held the drag
