@@ -3,6 +3,7 @@
 #include "platform/core/Gdi.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace vorlet::controls {
@@ -49,6 +50,49 @@ StdFont refineFont(StdFont target, const StdFont& f, std::string_view key) {
     else if (key == "FontItalic") target.Italic = f.Italic;
     else if (key == "FontUnderline") target.Underline = f.Underline;
     return target;
+}
+
+void setShadowedCaption(SkinLabel& caption, SkinLabel& shadow, const std::string& text) {
+    caption.setCaption(text);
+    shadow.setCaption(text);
+}
+
+void setShadowedFont(SkinLabel& caption, SkinLabel& shadow, const StdFont& f, std::string_view key) {
+    caption.setFont(f);
+    shadow.setFont(refineFont(shadow.Font(), f, key));
+}
+
+void showDropShadow(SkinLabel& shadow, bool on) {
+    shadow.setVisible(on);
+    shadow.setEnabled(on);
+}
+
+void writeFontAndShadow(PropertyBag& bag, const SkinLabel& caption, const SkinLabel& shadow,
+                        const StdFont& ambient) {
+    writeFontKeys(bag, caption.Font(), ambient);
+    bag.WriteProperty("DropShadow", shadow.Visible(), false);
+}
+
+void readFontAndShadow(const PropertyBag& bag, SkinLabel& caption, SkinLabel& shadow,
+                       const StdFont& ambient) {
+    setShadowedFont(caption, shadow, readFontKeys(bag, ambient), "Font");
+    showDropShadow(shadow, bag.ReadProperty("DropShadow", false));
+}
+
+void centreCaptionVertically(CustomControl& face, SkinLabel& caption, SkinLabel& shadow) {
+    face.setFaceFont(caption.Font());
+    const float faceHeight = static_cast<float>(face.ScaleHeight());
+    if (caption.Height() < faceHeight) {
+        caption.setTop(std::floor(faceHeight / 2.0f - static_cast<float>(face.TextHeight(caption.Caption())) / 2.0f));
+        shadow.setTop(caption.Top() + 1.0f);
+    }
+}
+
+void fitCaptionToFace(CustomControl& face, SkinLabel& caption, SkinLabel& shadow) {
+    const float faceWidth = static_cast<float>(face.ScaleWidth());
+    caption.setWidth(faceWidth);
+    shadow.setWidth(faceWidth);
+    centreCaptionVertically(face, caption, shadow);
 }
 
 }  // namespace vorlet::controls

@@ -61,6 +61,24 @@ void writeFontKeys(PropertyBag& bag, const StdFont& font, const StdFont& ambient
 // every label's own font.
 StdFont refineFont(StdFont target, const StdFont& f, std::string_view key);
 
+// A caption and its drop shadow carry the same text and font; the shadow is
+// a black copy one pixel lower, shown (and taking clicks) only when asked.
+void setShadowedCaption(SkinLabel& caption, SkinLabel& shadow, const std::string& text);
+// The caption takes `f`; the shadow only the part `key` names.
+void setShadowedFont(SkinLabel& caption, SkinLabel& shadow, const StdFont& f, std::string_view key);
+void showDropShadow(SkinLabel& shadow, bool on);
+// The font keys and DropShadow, stored from or restored to caption and shadow.
+void writeFontAndShadow(PropertyBag& bag, const SkinLabel& caption, const SkinLabel& shadow,
+                        const StdFont& ambient);
+void readFontAndShadow(const PropertyBag& bag, SkinLabel& caption, SkinLabel& shadow,
+                       const StdFont& ambient);
+
+// Centres the caption on the face's height when it is shorter than the face,
+// the shadow a pixel below; the face takes the caption's font to measure it.
+void centreCaptionVertically(CustomControl& face, SkinLabel& caption, SkinLabel& shadow);
+// The caption and shadow as wide as the face, then centred on its height.
+void fitCaptionToFace(CustomControl& face, SkinLabel& caption, SkinLabel& shadow);
+
 // The font properties every captioned control has: the whole font and its
 // four parts, each setter handing the changed font and its key to the
 // control's own `applyFont`. Controls also inherit QWidget::setFont, so they

@@ -1,7 +1,5 @@
 #include "controls/elboton.h"
 
-#include <cmath>
-
 namespace vorlet::controls {
 
 elboton::elboton(QWidget* parent) : CustomControl(parent) {
@@ -23,8 +21,7 @@ elboton::elboton(QWidget* parent) : CustomControl(parent) {
     label->move(6, 3, label->Width(), label->Height());
     shadow1->setForeColor(SkinBlack);
     shadow1->move(7, 4, shadow1->Width(), shadow1->Height());
-    shadow1->setVisible(false);
-    shadow1->setEnabled(false);
+    showDropShadow(*shadow1, false);
 
     lineA[0]->setPoints(0, 0, 80, 0);
     lineA[1]->setPoints(0, 0, 0, 23);
@@ -77,12 +74,7 @@ void elboton::PositionCaption() {
         label->setLeft(6);
         shadow1->setLeft(7);
     }
-    setFaceFont(label->Font());
-    const float faceHeight = static_cast<float>(ScaleHeight());
-    if (label->Height() < faceHeight) {
-        label->setTop(std::floor(faceHeight / 2.0f - static_cast<float>(TextHeight(label->Caption())) / 2.0f));
-        shadow1->setTop(label->Top() + 1.0f);
-    }
+    centreCaptionVertically(*this, *label, *shadow1);
 }
 
 void elboton::UserControl_Resize() {
@@ -103,16 +95,14 @@ void elboton::setEnabled(bool on) {
 
 bool elboton::DropShadow() const { return shadow1->Visible(); }
 void elboton::setDropShadow(bool on) {
-    shadow1->setVisible(on);
-    shadow1->setEnabled(on);
+    showDropShadow(*shadow1, on);
     PropertyChanged("DropShadow");
 }
 
 const StdFont& elboton::Font() const { return label->Font(); }
 
 void elboton::applyFont(const StdFont& f, const char* key) {
-    label->setFont(f);
-    shadow1->setFont(refineFont(shadow1->Font(), f, key));
+    setShadowedFont(*label, *shadow1, f, key);
     PositionCaption();
     PropertyChanged(key);
 }
@@ -146,8 +136,7 @@ void elboton::setBackColor(std::uint32_t c) {
 
 std::string elboton::Caption() const { return label->Caption(); }
 void elboton::setCaption(const std::string& text) {
-    label->setCaption(text);
-    shadow1->setCaption(text);
+    setShadowedCaption(*label, *shadow1, text);
     PositionCaption();
     PropertyChanged("Caption");
 }
@@ -165,8 +154,7 @@ void elboton::writeProperties(PropertyBag& bag) const {
     bag.WriteProperty("Caption", label->Caption(), std::string("Boton"));
     bag.WriteProperty("Color3DLight", lineA[0]->BorderColor(), SkinLightColor);
     bag.WriteProperty("Color3DDark", lineB[0]->BorderColor(), SystemWindowText);
-    writeFontKeys(bag, label->Font(), AmbientFont());
-    bag.WriteProperty("DropShadow", shadow1->Visible(), false);
+    writeFontAndShadow(bag, *label, *shadow1, AmbientFont());
     bag.WriteProperty("CenterCaption", m_CenterCaption, false);
 }
 
@@ -175,18 +163,14 @@ void elboton::readProperties(const PropertyBag& bag) {
     label->setForeColor(bag.ReadProperty("ForeColor", SkinWhite));
     SkinFace::setBackColor(bag.ReadProperty("BackColor", SkinFaceColor));
     CustomControl::setEnabled(bag.ReadProperty("Enabled", true));
-    label->setCaption(bag.ReadProperty("Caption", std::string("Boton")));
-    shadow1->setCaption(bag.ReadProperty("Caption", std::string("Boton")));
+    setShadowedCaption(*label, *shadow1, bag.ReadProperty("Caption", std::string("Boton")));
     lineA[0]->setBorderColor(bag.ReadProperty("Color3DLight", SkinLightColor));
     lineA[1]->setBorderColor(bag.ReadProperty("Color3DLight", SkinLightColor));
     lineB[0]->setBorderColor(bag.ReadProperty("Color3DDark", SystemWindowText));
     lineB[1]->setBorderColor(bag.ReadProperty("Color3DDark", SystemWindowText));
     m_Color3DLight = bag.ReadProperty("Color3DLight", SkinLightColor);
     m_Color3DDark = bag.ReadProperty("Color3DDark", SystemWindowText);
-    label->setFont(readFontKeys(bag, AmbientFont()));
-    shadow1->setFont(readFontKeys(bag, AmbientFont()));
-    shadow1->setVisible(bag.ReadProperty("DropShadow", false));
-    shadow1->setEnabled(bag.ReadProperty("DropShadow", false));
+    readFontAndShadow(bag, *label, *shadow1, AmbientFont());
 }
 
 }  // namespace vorlet::controls

@@ -1,7 +1,5 @@
 #include "controls/elcheck.h"
 
-#include <cmath>
-
 namespace vorlet::controls {
 
 namespace {
@@ -20,8 +18,7 @@ elcheck::elcheck(QWidget* parent) : CustomControl(parent) {
     Label2->move(19, 0, 43, 16);
     shadow1->setForeColor(SkinBlack);
     shadow1->move(20, 1, 143, 15);
-    shadow1->setVisible(false);
-    shadow1->setEnabled(false);
+    showDropShadow(*shadow1, false);
 
     Picture2 = new qt::SkinFace(this);
     Picture2->setGeometry(0, 3, 12, 12);
@@ -84,17 +81,7 @@ void elcheck::set_over_state() {
 
 void elcheck::set_normal_state() { UpdateCheckColors(); }
 
-void elcheck::PositionCaption() {
-    const float faceWidth = static_cast<float>(ScaleWidth());
-    Label2->setWidth(faceWidth);
-    shadow1->setWidth(faceWidth);
-    setFaceFont(Label2->Font());
-    const float faceHeight = static_cast<float>(ScaleHeight());
-    if (Label2->Height() < faceHeight) {
-        Label2->setTop(std::floor(faceHeight / 2.0f - static_cast<float>(TextHeight(Label2->Caption())) / 2.0f));
-        shadow1->setTop(Label2->Top() + 1.0f);
-    }
-}
+void elcheck::PositionCaption() { fitCaptionToFace(*this, *Label2, *shadow1); }
 
 void elcheck::UserControl_Resize() {
     setHeight(270);
@@ -104,16 +91,14 @@ void elcheck::UserControl_Resize() {
 
 bool elcheck::DropShadow() const { return shadow1->Visible(); }
 void elcheck::setDropShadow(bool on) {
-    shadow1->setVisible(on);
-    shadow1->setEnabled(on);
+    showDropShadow(*shadow1, on);
     PropertyChanged("DropShadow");
 }
 
 const StdFont& elcheck::Font() const { return Label2->Font(); }
 
 void elcheck::applyFont(const StdFont& f, const char* key) {
-    Label2->setFont(f);
-    shadow1->setFont(refineFont(shadow1->Font(), f, key));
+    setShadowedFont(*Label2, *shadow1, f, key);
     PositionCaption();
     PropertyChanged(key);
 }
@@ -168,8 +153,7 @@ void elcheck::setColor3DDark(std::uint32_t c) {
 
 std::string elcheck::Caption() const { return Label2->Caption(); }
 void elcheck::setCaption(const std::string& text) {
-    Label2->setCaption(text);
-    shadow1->setCaption(text);
+    setShadowedCaption(*Label2, *shadow1, text);
     PositionCaption();
     PropertyChanged("Caption");
 }
@@ -192,8 +176,7 @@ void elcheck::writeProperties(PropertyBag& bag) const {
     bag.WriteProperty("Value", Label1->Visible(), false);
     bag.WriteProperty("Color3DLight", Line3->BorderColor(), SkinLightColor);
     bag.WriteProperty("Color3DDark", Line1->BorderColor(), SystemWindowText);
-    writeFontKeys(bag, Label2->Font(), AmbientFont());
-    bag.WriteProperty("DropShadow", shadow1->Visible(), false);
+    writeFontAndShadow(bag, *Label2, *shadow1, AmbientFont());
 }
 
 void elcheck::readProperties(const PropertyBag& bag) {
@@ -203,17 +186,13 @@ void elcheck::readProperties(const PropertyBag& bag) {
     m_UncheckedColor = bag.ReadProperty("UncheckedColor", SkinTextColor);
     m_OverColor = bag.ReadProperty("OverColor", SkinHoverColor);
     CustomControl::setEnabled(bag.ReadProperty("Enabled", true));
-    Label2->setCaption(bag.ReadProperty("Caption", kDefaultCaption));
-    shadow1->setCaption(bag.ReadProperty("Caption", kDefaultCaption));
+    setShadowedCaption(*Label2, *shadow1, bag.ReadProperty("Caption", kDefaultCaption));
     Label1->setVisible(bag.ReadProperty("Value", false));
     Line3->setBorderColor(bag.ReadProperty("Color3DLight", SkinLightColor));
     Line4->setBorderColor(bag.ReadProperty("Color3DLight", SkinLightColor));
     Line1->setBorderColor(bag.ReadProperty("Color3DDark", SystemWindowText));
     Line2->setBorderColor(bag.ReadProperty("Color3DDark", SystemWindowText));
-    Label2->setFont(readFontKeys(bag, AmbientFont()));
-    shadow1->setFont(readFontKeys(bag, AmbientFont()));
-    shadow1->setVisible(bag.ReadProperty("DropShadow", false));
-    shadow1->setEnabled(bag.ReadProperty("DropShadow", false));
+    readFontAndShadow(bag, *Label2, *shadow1, AmbientFont());
     // The glyph always takes the checked colour, ready for the next check.
     Label2->setForeColor(Label1->Visible() ? m_CheckedColor : m_UncheckedColor);
     Label1->setForeColor(m_CheckedColor);

@@ -1,7 +1,5 @@
 #include "controls/ellabel.h"
 
-#include <cmath>
-
 namespace vorlet::controls {
 
 namespace {
@@ -20,8 +18,7 @@ ellabel::ellabel(QWidget* parent) : CustomControl(parent) {
     shadow1->setCaption(kDefaultCaption);
     shadow1->setForeColor(SkinBlack);
     shadow1->move(1, 1, 143, 20);
-    shadow1->setVisible(false);
-    shadow1->setEnabled(false);
+    showDropShadow(*shadow1, false);
 
     Label2->handlers.Click = [this] { RaiseEvent("Click"); };
     Label2->handlers.DblClick = [this] { RaiseEvent("DblClick"); };
@@ -41,30 +38,18 @@ void ellabel::UserControl_Resize() {
     LayoutCaption();
 }
 
-void ellabel::LayoutCaption() {
-    const float faceWidth = static_cast<float>(ScaleWidth());
-    Label2->setWidth(faceWidth);
-    shadow1->setWidth(faceWidth);
-    setFaceFont(Label2->Font());
-    const float faceHeight = static_cast<float>(ScaleHeight());
-    if (Label2->Height() < faceHeight) {
-        Label2->setTop(std::floor(faceHeight / 2.0f - static_cast<float>(TextHeight(Label2->Caption())) / 2.0f));
-        shadow1->setTop(Label2->Top() + 1.0f);
-    }
-}
+void ellabel::LayoutCaption() { fitCaptionToFace(*this, *Label2, *shadow1); }
 
 bool ellabel::DropShadow() const { return shadow1->Visible(); }
 void ellabel::setDropShadow(bool on) {
-    shadow1->setVisible(on);
-    shadow1->setEnabled(on);
+    showDropShadow(*shadow1, on);
     PropertyChanged("DropShadow");
 }
 
 const StdFont& ellabel::Font() const { return Label2->Font(); }
 
 void ellabel::applyFont(const StdFont& f, const char* key) {
-    Label2->setFont(f);
-    shadow1->setFont(refineFont(shadow1->Font(), f, key));
+    setShadowedFont(*Label2, *shadow1, f, key);
     LayoutCaption();
     PropertyChanged(key);
 }
@@ -87,8 +72,7 @@ void ellabel::setForeColor(std::uint32_t c) {
 
 std::string ellabel::Caption() const { return Label2->Caption(); }
 void ellabel::setCaption(const std::string& text) {
-    Label2->setCaption(text);
-    shadow1->setCaption(text);
+    setShadowedCaption(*Label2, *shadow1, text);
     LayoutCaption();
     PropertyChanged("Caption");
 }
@@ -98,20 +82,15 @@ void ellabel::writeProperties(PropertyBag& bag) const {
     bag.WriteProperty("ForeColor", Label2->ForeColor(), SkinTextColor);
     bag.WriteProperty("Enabled", CustomControl::Enabled(), true);
     bag.WriteProperty("Caption", Label2->Caption(), kDefaultCaption);
-    writeFontKeys(bag, Label2->Font(), AmbientFont());
-    bag.WriteProperty("DropShadow", shadow1->Visible(), false);
+    writeFontAndShadow(bag, *Label2, *shadow1, AmbientFont());
 }
 
 void ellabel::readProperties(const PropertyBag& bag) {
     Label2->setForeColor(bag.ReadProperty("ForeColor", SkinTextColor));
     SkinFace::setBackColor(bag.ReadProperty("BackColor", SkinWellColor));
     CustomControl::setEnabled(bag.ReadProperty("Enabled", true));
-    Label2->setCaption(bag.ReadProperty("Caption", kDefaultCaption));
-    shadow1->setCaption(bag.ReadProperty("Caption", kDefaultCaption));
-    Label2->setFont(readFontKeys(bag, AmbientFont()));
-    shadow1->setFont(readFontKeys(bag, AmbientFont()));
-    shadow1->setVisible(bag.ReadProperty("DropShadow", false));
-    shadow1->setEnabled(bag.ReadProperty("DropShadow", false));
+    setShadowedCaption(*Label2, *shadow1, bag.ReadProperty("Caption", kDefaultCaption));
+    readFontAndShadow(bag, *Label2, *shadow1, AmbientFont());
 }
 
 }  // namespace vorlet::controls

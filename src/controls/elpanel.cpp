@@ -32,8 +32,7 @@ elpanel::elpanel(QWidget* parent) : CustomControl(parent) {
     Label1->move(30, 9, 0, 18);
     shadow1->setForeColor(SkinBlack);
     shadow1->move(31, 10, 0, 18);
-    shadow1->setVisible(false);
-    shadow1->setEnabled(false);
+    showDropShadow(*shadow1, false);
 
     Picture1 = new qt::SkinFace(this);
     Picture1->setGeometry(9, 10, 16, 16);
@@ -166,16 +165,14 @@ void elpanel::UserControl_Resize() {
 
 bool elpanel::DropShadow() const { return shadow1->Visible(); }
 void elpanel::setDropShadow(bool on) {
-    shadow1->setVisible(on);
-    shadow1->setEnabled(on);
+    showDropShadow(*shadow1, on);
     PropertyChanged("DropShadow");
 }
 
 const StdFont& elpanel::Font() const { return Label1->Font(); }
 
 void elpanel::applyFont(const StdFont& f, const char* key) {
-    Label1->setFont(f);
-    shadow1->setFont(refineFont(shadow1->Font(), f, key));
+    setShadowedFont(*Label1, *shadow1, f, key);
     // The title keeps its place and height whatever the font.
     PropertyChanged(key);
 }
@@ -217,8 +214,7 @@ void elpanel::setColor3DDark(std::uint32_t c) {
 
 std::string elpanel::Title() const { return Label1->Caption(); }
 void elpanel::setTitle(const std::string& text) {
-    Label1->setCaption(text);
-    shadow1->setCaption(text);
+    setShadowedCaption(*Label1, *shadow1, text);
     PropertyChanged("Title");
 }
 
@@ -245,8 +241,7 @@ void elpanel::writeProperties(PropertyBag& bag) const {
     bag.WriteProperty("Cerrar", m_Cerrar, true);
     bag.WriteProperty("Color3DLight", LineA[0]->BorderColor(), SkinLightColor);
     bag.WriteProperty("Color3DDark", LineB[0]->BorderColor(), SystemWindowText);
-    writeFontKeys(bag, Label1->Font(), AmbientFont());
-    bag.WriteProperty("DropShadow", shadow1->Visible(), false);
+    writeFontAndShadow(bag, *Label1, *shadow1, AmbientFont());
 }
 
 void elpanel::readProperties(const PropertyBag& bag) {
@@ -255,18 +250,14 @@ void elpanel::readProperties(const PropertyBag& bag) {
     SkinFace::setBackColor(bag.ReadProperty("BackColor", SkinFaceColor));
     Picture2->setBackColor(bag.ReadProperty("BackColor", SkinFaceColor));
     CustomControl::setEnabled(bag.ReadProperty("Enabled", true));
-    Label1->setCaption(bag.ReadProperty("Title", kDefaultTitle));
-    shadow1->setCaption(bag.ReadProperty("Title", kDefaultTitle));
+    setShadowedCaption(*Label1, *shadow1, bag.ReadProperty("Title", kDefaultTitle));
     m_Icon = bag.ReadProperty("Icon", true);
     m_Cerrar = bag.ReadProperty("Cerrar", true);
     for (SkinLine* l : {LineA[0], LineA[1], Line1A[0], Line1A[1]})
         l->setBorderColor(bag.ReadProperty("Color3DLight", SkinLightColor));
     for (SkinLine* l : {LineB[0], LineB[1], Line1B[0], Line1B[1]})
         l->setBorderColor(bag.ReadProperty("Color3DDark", SystemWindowText));
-    Label1->setFont(readFontKeys(bag, AmbientFont()));
-    shadow1->setFont(readFontKeys(bag, AmbientFont()));
-    shadow1->setVisible(bag.ReadProperty("DropShadow", false));
-    shadow1->setEnabled(bag.ReadProperty("DropShadow", false));
+    readFontAndShadow(bag, *Label1, *shadow1, AmbientFont());
     Picture1->setVisible(m_Icon);
     Picture2->setVisible(m_Cerrar);
 }

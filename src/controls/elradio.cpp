@@ -2,7 +2,6 @@
 
 #include "platform/core/Gdi.h"
 
-#include <cmath>
 #include <cstring>
 
 namespace vorlet::controls {
@@ -28,8 +27,7 @@ elradio::elradio(QWidget* parent) : CustomControl(parent) {
     Label1->move(28, 1, 51, 16);
     shadow1->setForeColor(SkinBlack);
     shadow1->move(29, 2, 51, 18);
-    shadow1->setVisible(false);
-    shadow1->setEnabled(false);
+    showDropShadow(*shadow1, false);
 
     Picture1 = new qt::SkinFace(this);
     Picture1->setGeometry(0, 0, 18, 18);
@@ -92,17 +90,7 @@ void elradio::set_over_state() {
 
 void elradio::set_normal_state() { DrawRadio(); }
 
-void elradio::PositionCaption() {
-    const float faceWidth = static_cast<float>(ScaleWidth());
-    Label1->setWidth(faceWidth);
-    shadow1->setWidth(faceWidth);
-    setFaceFont(Label1->Font());
-    const float faceHeight = static_cast<float>(ScaleHeight());
-    if (Label1->Height() < faceHeight) {
-        Label1->setTop(std::floor(faceHeight / 2.0f - static_cast<float>(TextHeight(Label1->Caption())) / 2.0f));
-        shadow1->setTop(Label1->Top() + 1.0f);
-    }
-}
+void elradio::PositionCaption() { fitCaptionToFace(*this, *Label1, *shadow1); }
 
 void elradio::UserControl_Resize() {
     setHeight(285);
@@ -113,16 +101,14 @@ void elradio::UserControl_Resize() {
 
 bool elradio::DropShadow() const { return shadow1->Visible(); }
 void elradio::setDropShadow(bool on) {
-    shadow1->setVisible(on);
-    shadow1->setEnabled(on);
+    showDropShadow(*shadow1, on);
     PropertyChanged("DropShadow");
 }
 
 const StdFont& elradio::Font() const { return Label1->Font(); }
 
 void elradio::applyFont(const StdFont& f, const char* key) {
-    Label1->setFont(f);
-    shadow1->setFont(refineFont(shadow1->Font(), f, key));
+    setShadowedFont(*Label1, *shadow1, f, key);
     PositionCaption();
     PropertyChanged(key);
 }
@@ -177,8 +163,7 @@ void elradio::setBackColor2(std::uint32_t c) {
 
 std::string elradio::Caption() const { return Label1->Caption(); }
 void elradio::setCaption(const std::string& text) {
-    Label1->setCaption(text);
-    shadow1->setCaption(text);
+    setShadowedCaption(*Label1, *shadow1, text);
     PositionCaption();
     PropertyChanged("Caption");
 }
@@ -200,8 +185,7 @@ void elradio::writeProperties(PropertyBag& bag) const {
     bag.WriteProperty("Value", m_Value, false);
     bag.WriteProperty("Color3DLight", m_Color3DLight, SkinLightColor);
     bag.WriteProperty("Color3DDark", m_Color3DDark, SystemWindowText);
-    writeFontKeys(bag, Label1->Font(), AmbientFont());
-    bag.WriteProperty("DropShadow", shadow1->Visible(), false);
+    writeFontAndShadow(bag, *Label1, *shadow1, AmbientFont());
 }
 
 void elradio::readProperties(const PropertyBag& bag) {
@@ -212,15 +196,11 @@ void elradio::readProperties(const PropertyBag& bag) {
     m_UncheckedColor = bag.ReadProperty("UncheckedColor", SkinTextColor);
     m_OverColor = bag.ReadProperty("OverColor", SkinHoverColor);
     CustomControl::setEnabled(bag.ReadProperty("Enabled", true));
-    Label1->setCaption(bag.ReadProperty("Caption", kDefaultCaption));
-    shadow1->setCaption(bag.ReadProperty("Caption", kDefaultCaption));
+    setShadowedCaption(*Label1, *shadow1, bag.ReadProperty("Caption", kDefaultCaption));
     m_Value = bag.ReadProperty("Value", false);
     m_Color3DLight = bag.ReadProperty("Color3DLight", SkinLightColor);
     m_Color3DDark = bag.ReadProperty("Color3DDark", SystemWindowText);
-    Label1->setFont(readFontKeys(bag, AmbientFont()));
-    shadow1->setFont(readFontKeys(bag, AmbientFont()));
-    shadow1->setVisible(bag.ReadProperty("DropShadow", false));
-    shadow1->setEnabled(bag.ReadProperty("DropShadow", false));
+    readFontAndShadow(bag, *Label1, *shadow1, AmbientFont());
     DrawRadio();
 }
 
