@@ -26,6 +26,17 @@ void blendBackground(qt::SkinFace& face, std::int32_t hdc, std::int32_t x, std::
     face.update();
 }
 
+qt::PieceHandlers raisingHandlers(CustomControl& control) {
+    qt::PieceHandlers h;
+    CustomControl* c = &control;
+    h.Click = [c] { c->RaiseEvent("Click"); };
+    h.DblClick = [c] { c->RaiseEvent("DblClick"); };
+    h.MouseDown = [c](MouseArgs& a) { c->RaiseMouseEvent("MouseDown", a); };
+    h.MouseMove = [c](MouseArgs& a) { c->RaiseMouseEvent("MouseMove", a); };
+    h.MouseUp = [c](MouseArgs& a) { c->RaiseMouseEvent("MouseUp", a); };
+    return h;
+}
+
 StdFont readFontKeys(const PropertyBag& bag, const StdFont& ambient) {
     StdFont font = bag.ReadProperty("Font", ambient);
     font.Name = bag.ReadProperty("FontName", ambient.Name);

@@ -44,6 +44,10 @@ struct BlendDescriptor {
 
 enum class BlendArea { Inset, WholeFace };
 
+// Input handlers that raise the control's own Click, DblClick, MouseDown,
+// MouseMove and MouseUp: for a face or piece whose input is the control's.
+qt::PieceHandlers raisingHandlers(CustomControl& control);
+
 // Clears the face and blends `hdc` at (x, y) onto it with a constant alpha:
 // inside the 1-pixel border (Inset) or over the whole face. An alpha outside
 // 0..255 is clamped; a face too small for the border blends nothing.

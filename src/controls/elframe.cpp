@@ -2,17 +2,6 @@
 
 namespace vorlet::controls {
 
-namespace {
-// Both decorations raise the same events from their face.
-void raiseFromFace(CustomControl& c) {
-    c.faceHandlers.Click = [&c] { c.RaiseEvent("Click"); };
-    c.faceHandlers.DblClick = [&c] { c.RaiseEvent("DblClick"); };
-    c.faceHandlers.MouseDown = [&c](MouseArgs& a) { c.RaiseMouseEvent("MouseDown", a); };
-    c.faceHandlers.MouseMove = [&c](MouseArgs& a) { c.RaiseMouseEvent("MouseMove", a); };
-    c.faceHandlers.MouseUp = [&c](MouseArgs& a) { c.RaiseMouseEvent("MouseUp", a); };
-}
-}  // namespace
-
 // ---- elframe ----------------------------------------------------------------
 
 elframe::elframe(QWidget* parent) : CustomControl(parent) {
@@ -24,7 +13,7 @@ elframe::elframe(QWidget* parent) : CustomControl(parent) {
     LineA[0] = addLine("LineA(0)");
     for (SkinLine* l : LineA) l->setBorderColor(SkinDarkColor);
     for (SkinLine* l : LineB) l->setBorderColor(SkinLightColor);
-    raiseFromFace(*this);
+    faceHandlers = raisingHandlers(*this);
 }
 
 std::int32_t elframe::get_the_hdc() { return hDC(); }
@@ -98,7 +87,7 @@ elline3d::elline3d(QWidget* parent) : CustomControl(parent) {
     Line2->setPoints(0, 15, 0, 15);
     Line1->setBorderColor(SkinDarkColor);
     Line2->setBorderColor(SkinLightColor);
-    raiseFromFace(*this);
+    faceHandlers = raisingHandlers(*this);
 }
 
 void elline3d::UserControl_Resize() {

@@ -20,11 +20,7 @@ ellabel::ellabel(QWidget* parent) : CustomControl(parent) {
     shadow1->move(1, 1, 143, 20);
     showDropShadow(*shadow1, false);
 
-    Label2->handlers.Click = [this] { RaiseEvent("Click"); };
-    Label2->handlers.DblClick = [this] { RaiseEvent("DblClick"); };
-    Label2->handlers.MouseDown = [this](MouseArgs& a) { RaiseMouseEvent("MouseDown", a); };
-    Label2->handlers.MouseMove = [this](MouseArgs& a) { RaiseMouseEvent("MouseMove", a); };
-    Label2->handlers.MouseUp = [this](MouseArgs& a) { RaiseMouseEvent("MouseUp", a); };
+    Label2->handlers = raisingHandlers(*this);
 }
 
 std::int32_t ellabel::get_the_hdc() { return hDC(); }

@@ -64,11 +64,7 @@ elpanel::elpanel(QWidget* parent) : CustomControl(parent) {
     placeCloseBox(0);
 
     // The face and the title.
-    faceHandlers.Click = [this] { RaiseEvent("Click"); };
-    faceHandlers.DblClick = [this] { RaiseEvent("DblClick"); };
-    faceHandlers.MouseDown = [this](MouseArgs& a) { RaiseMouseEvent("MouseDown", a); };
-    faceHandlers.MouseMove = [this](MouseArgs& a) { RaiseMouseEvent("MouseMove", a); };
-    faceHandlers.MouseUp = [this](MouseArgs& a) { RaiseMouseEvent("MouseUp", a); };
+    faceHandlers = raisingHandlers(*this);
     Label1->handlers.Click = [this] { RaiseEvent("Click"); };
     Label1->handlers.DblClick = [this] { RaiseEvent("DblClick"); };
     Label1->handlers.MouseDown = [this](MouseArgs& a) { RaiseMouseEvent("TitleMouseDown", a); };

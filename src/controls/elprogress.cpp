@@ -35,11 +35,7 @@ elprogress::elprogress(QWidget* parent) : CustomControl(parent) {
     Line1[1]->setBorderColor(SkinLightColor);
     Line1[2]->setBorderColor(SkinLightColor);
 
-    faceHandlers.Click = [this] { RaiseEvent("Click"); };
-    faceHandlers.DblClick = [this] { RaiseEvent("DblClick"); };
-    faceHandlers.MouseDown = [this](MouseArgs& a) { RaiseMouseEvent("MouseDown", a); };
-    faceHandlers.MouseMove = [this](MouseArgs& a) { RaiseMouseEvent("MouseMove", a); };
-    faceHandlers.MouseUp = [this](MouseArgs& a) { RaiseMouseEvent("MouseUp", a); };
+    faceHandlers = raisingHandlers(*this);
 
     Redraw();
 }

@@ -52,11 +52,7 @@ eltexto::eltexto(QWidget* parent) : CustomControl(parent) {
         RaiseEvent("KeyPress", a);
         ascii = a.KeyAscii;
     };
-    Text1->mouse.Click = [this] { RaiseEvent("Click"); };
-    Text1->mouse.DblClick = [this] { RaiseEvent("DblClick"); };
-    Text1->mouse.MouseDown = [this](MouseArgs& a) { RaiseMouseEvent("MouseDown", a); };
-    Text1->mouse.MouseMove = [this](MouseArgs& a) { RaiseMouseEvent("MouseMove", a); };
-    Text1->mouse.MouseUp = [this](MouseArgs& a) { RaiseMouseEvent("MouseUp", a); };
+    Text1->mouse = raisingHandlers(*this);
 }
 
 std::int32_t eltexto::get_the_hdc() { return hDC(); }
