@@ -37,6 +37,20 @@ qt::PieceHandlers raisingHandlers(CustomControl& control) {
     return h;
 }
 
+void stretchEdgesAcross(SkinLine* const (&a)[2], SkinLine* const (&b)[2], float w) {
+    a[0]->setX2(w);
+    b[1]->setX2(w);
+    b[0]->setX1(w - 1);
+    b[0]->setX2(w - 1);
+}
+
+void stretchEdgesDown(SkinLine* const (&a)[2], SkinLine* const (&b)[2], float h) {
+    a[1]->setY2(h - 1);
+    b[0]->setY2(h - 1);
+    b[1]->setY1(h - 1);
+    b[1]->setY2(h - 1);
+}
+
 StdFont readFontKeys(const PropertyBag& bag, const StdFont& ambient) {
     StdFont font = bag.ReadProperty("Font", ambient);
     font.Name = bag.ReadProperty("FontName", ambient.Name);

@@ -48,6 +48,11 @@ enum class BlendArea { Inset, WholeFace };
 // MouseMove and MouseUp: for a face or piece whose input is the control's.
 qt::PieceHandlers raisingHandlers(CustomControl& control);
 
+// The four edge lines of a sunken or raised border, `a` top and left, `b`
+// right and bottom, carried to the right edge at `w` and down to `h`.
+void stretchEdgesAcross(SkinLine* const (&a)[2], SkinLine* const (&b)[2], float w);
+void stretchEdgesDown(SkinLine* const (&a)[2], SkinLine* const (&b)[2], float h);
+
 // Clears the face and blends `hdc` at (x, y) onto it with a constant alpha:
 // inside the 1-pixel border (Inset) or over the whole face. An alpha outside
 // 0..255 is clamped; a face too small for the border blends nothing.

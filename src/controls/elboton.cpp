@@ -81,10 +81,7 @@ void elboton::UserControl_Resize() {
     setHeight(360);
     if (Width() < 500) setWidth(500);
     const float w = widthPixels();
-    lineA[0]->setX2(w);
-    lineB[1]->setX2(w);
-    lineB[0]->setX1(w - 1);
-    lineB[0]->setX2(w - 1);
+    stretchEdgesAcross(lineA, lineB, w);
     PositionCaption();
 }
 

@@ -144,14 +144,8 @@ void elpanel::obtener_imagen_fondo(std::int32_t hdc, std::int32_t x, std::int32_
 void elpanel::UserControl_Resize() {
     const float w = widthPixels();
     const float h = heightPixels();
-    LineA[0]->setX2(w);
-    LineB[1]->setX2(w);
-    LineB[0]->setX1(w - 1);
-    LineB[0]->setX2(w - 1);
-    LineA[1]->setY2(h - 1);
-    LineB[0]->setY2(h - 1);
-    LineB[1]->setY1(h - 1);
-    LineB[1]->setY2(h - 1);
+    stretchEdgesAcross(LineA, LineB, w);
+    stretchEdgesDown(LineA, LineB, h);
     placeCloseBox(w - 26);
     // A panel narrower than the title's margins gets an empty title, not a negative one.
     const float titleWidth = std::max(0.0f, w - 55);
