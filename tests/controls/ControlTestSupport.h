@@ -18,6 +18,14 @@ inline std::uint32_t pixelAt(const QImage& img, int x, int y) {
     return qt::fromQRgb(img.pixel(x, y));
 }
 
+// How many pixels of `color` lie in the rectangle.
+inline int countPixels(const QImage& img, QRect r, std::uint32_t color) {
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) n += pixelAt(img, x, y) == color;
+    return n;
+}
+
 // Sends one mouse event to a widget at a position in its pixels.
 void sendMouse(QWidget* w, QEvent::Type type, QPointF pos, Qt::MouseButton button,
                Qt::MouseButtons buttons, Qt::KeyboardModifiers mods = Qt::NoModifier);

@@ -8,6 +8,7 @@
 
 using namespace vorlet;
 using namespace vorlet::controls;
+using vorlet::test::countPixels;
 using vorlet::test::pixelAt;
 
 namespace {
@@ -22,13 +23,6 @@ struct CheckFixture : ::testing::Test {
         auto* c = qt::placeControl<elcheck>(&window, "elcheck1", -1, bag, 0, 0, width, 600);
         window.show();
         return c;
-    }
-    // How many pixels of `color` lie in the rectangle.
-    static int count(const QImage& img, QRect r, std::uint32_t color) {
-        int n = 0;
-        for (int y = r.top(); y <= r.bottom(); ++y)
-            for (int x = r.left(); x <= r.right(); ++x) n += pixelAt(img, x, y) == color;
-        return n;
     }
 };
 
@@ -126,14 +120,14 @@ TEST_F(CheckFixture, ClickOnCaptionTogglesRecoloursAndRaisesClick) {
     EXPECT_EQ(k->changedProperties(), std::vector<std::string>{"Value"});
 
     // The glyph shows in the box in the checked colour.
-    EXPECT_GT(count(k->snapshot(), QRect(1, 4, 10, 10), SkinAccentColor), 5);
+    EXPECT_GT(countPixels(k->snapshot(), QRect(1, 4, 10, 10), SkinAccentColor), 5);
 
     log.events.clear();
     test::click(k, {150, 8});  // the caption reaches the face's right edge
     EXPECT_FALSE(k->Value());
     EXPECT_EQ(k->Label2->ForeColor(), SkinTextColor);
     EXPECT_EQ(log.joined(), "MouseDown 1 0 131 6, MouseUp 1 0 131 6, Click");
-    EXPECT_EQ(count(k->snapshot(), QRect(1, 4, 10, 10), SkinAccentColor), 0);
+    EXPECT_EQ(countPixels(k->snapshot(), QRect(1, 4, 10, 10), SkinAccentColor), 0);
 }
 
 TEST_F(CheckFixture, ClickOnBoxAndGlyphToggleWithoutMouseEvents) {
@@ -228,7 +222,7 @@ TEST_F(CheckFixture, DropShadowBlackOneRightAndDownInEitherState) {
     for (bool value : {false, true}) {
         k->setValue(value);
         EXPECT_EQ(k->shadow1->ForeColor(), 0u);
-        EXPECT_GT(count(k->snapshot(), QRect(19, 0, 146, 18), 0u), 5) << value;
+        EXPECT_GT(countPixels(k->snapshot(), QRect(19, 0, 146, 18), 0u), 5) << value;
     }
 }
 

@@ -3,13 +3,13 @@
 #include "ControlTestSupport.h"
 #include "platform/core/Surface.h"
 #include "platform/qt/TextMetrics.h"
+#include "support/QtTestEvents.h"
 
-#include <QApplication>
-#include <QKeyEvent>
 #include <gtest/gtest.h>
 
 using namespace vorlet;
 using namespace vorlet::controls;
+using vorlet::test::countPixels;
 using vorlet::test::pixelAt;
 
 namespace {
@@ -28,18 +28,6 @@ struct ComboFixture : ::testing::Test {
     static elcombo* filled(elcombo* c) {
         for (const char* name : {"NORMAL", "ADDITIVE", "INDEXALPHA", "ALPHATEST"}) c->AddItem(name);
         return c;
-    }
-    static void key(QWidget* w, int k) {
-        QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
-        QApplication::sendEvent(w, &press);
-        QKeyEvent release(QEvent::KeyRelease, k, Qt::NoModifier);
-        QApplication::sendEvent(w, &release);
-    }
-    static int count(const QImage& img, QRect r, std::uint32_t color) {
-        int n = 0;
-        for (int y = r.top(); y <= r.bottom(); ++y)
-            for (int x = r.left(); x <= r.right(); ++x) n += pixelAt(img, x, y) == color;
-        return n;
     }
 };
 
@@ -99,11 +87,11 @@ TEST_F(ComboFixture, FrameCoverAndArrowPixels) {
     EXPECT_EQ(pixelAt(img, 50, 18), SkinWellColor);  // the face below the clipping box
     // The cover (face columns 75 to 93) is flat well colour with the arrow on it.
     const QRect cover(75, 1, 19, 17);
-    EXPECT_GT(count(img, cover, 0xFF00FFu), 3);
-    EXPECT_EQ(count(img, cover, 0xFF00FFu) + count(img, cover, SkinWellColor), cover.width() * cover.height());
+    EXPECT_GT(countPixels(img, cover, 0xFF00FFu), 3);
+    EXPECT_EQ(countPixels(img, cover, 0xFF00FFu) + countPixels(img, cover, SkinWellColor), cover.width() * cover.height());
     // The item area: the chosen text in the list's colour on the well colour.
-    EXPECT_GT(count(img, QRect(1, 1, 70, 17), SkinTextColor), 5);
-    EXPECT_GT(count(img, QRect(1, 1, 70, 17), SkinWellColor), 500);
+    EXPECT_GT(countPixels(img, QRect(1, 1, 70, 17), SkinTextColor), 5);
+    EXPECT_GT(countPixels(img, QRect(1, 1, 70, 17), SkinWellColor), 500);
 }
 
 TEST_F(ComboFixture, BackColorColoursTheFaceOnly) {
@@ -157,7 +145,7 @@ TEST_F(ComboFixture, ClickOnAUserChoiceOnly) {
     log.attach(*c);
     c->SetListIndex(2);  // from code: no Click
     EXPECT_TRUE(log.events.empty());
-    key(c->Combo1, Qt::Key_Down);  // the user moves to the next item
+    test::pressKey(c->Combo1, Qt::Key_Down);  // the user moves to the next item
     EXPECT_EQ(c->GetListIndex(), 3);
     EXPECT_EQ(log.joined(), "Click");
 }
