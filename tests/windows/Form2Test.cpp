@@ -1,5 +1,6 @@
 #include "windows/Form2.h"
 
+#include "MainWindowFixture.h"
 #include "controls/elboton.h"
 #include "controls/elcombo.h"
 #include "controls/ellabel.h"
@@ -28,18 +29,12 @@
 using namespace vorlet;
 using windows::Form1;
 using windows::Form2;
+using test::routedClick;
 
 namespace {
 
 constexpr std::uint32_t kOn = 0xFFFFFF, kOff = 0x808080, kCaptionOn = 0xD3DED8;
 constexpr std::uint32_t kWell = 0x37463E;
-
-void routedClick(QWidget* top, QWidget* target) {
-    const QPoint at = target->mapTo(top, target->rect().center());
-    QWidget* hit = top->childAt(at);
-    ASSERT_NE(hit, nullptr);
-    test::click(hit, hit->mapFrom(top, at));
-}
 
 // Everything the main window shows of the document.
 struct MainLook {
@@ -59,19 +54,7 @@ std::ostream& operator<<(std::ostream& os, const MainLook& l) {
               << l.captions;
 }
 
-struct Form2Fixture : ::testing::Test {
-    void SetUp() override {
-        previousDialogs = qt::setFileDialogService(&dialogs);
-        spriteDocument() = SpriteDocument{};
-        main = &qt::Forms::get<Form1>();
-        main->Show();
-    }
-    void TearDown() override {
-        qt::Forms::unloadAll();
-        test::runDeferredDeletes();
-        qt::setFileDialogService(previousDialogs);
-    }
-
+struct Form2Fixture : test::MainWindowFixture {
     // A document opened from a file: three frames, every document button on.
     void openDocument() {
         SpriteDocument doc;
@@ -122,9 +105,6 @@ struct Form2Fixture : ::testing::Test {
 
     test::TempDir dir;
     test::ScopedMessages messages;
-    qt::ScriptedFileDialogs dialogs;
-    qt::FileDialogService* previousDialogs = nullptr;
-    Form1* main = nullptr;
 };
 
 TEST_F(Form2Fixture, OpensAsDesignedWithoutAskingAboutChanges) {

@@ -1,5 +1,6 @@
 #include "windows/Form7.h"
 
+#include "MainWindowFixture.h"
 #include "controls/elpanel.h"
 #include "platform/qt/FileDialog.h"
 #include "platform/qt/GlyphLabel.h"
@@ -24,31 +25,13 @@
 using namespace vorlet;
 using windows::Form1;
 using windows::Form7;
+using test::routedClick;
 
 namespace {
 
 constexpr std::uint32_t kAccent = 0x50B5C4, kGlyph = 0xC0C0C0;
 
-void routedClick(QWidget* top, QWidget* target) {
-    const QPoint at = target->mapTo(top, target->rect().center());
-    QWidget* hit = top->childAt(at);
-    ASSERT_NE(hit, nullptr);
-    test::click(hit, hit->mapFrom(top, at));
-}
-
-struct Form7Fixture : ::testing::Test {
-    void SetUp() override {
-        previousDialogs = qt::setFileDialogService(&dialogs);
-        spriteDocument() = SpriteDocument{};
-        main = &qt::Forms::get<Form1>();
-        main->Show();
-    }
-    void TearDown() override {
-        qt::Forms::unloadAll();
-        test::runDeferredDeletes();
-        qt::setFileDialogService(previousDialogs);
-    }
-
+struct Form7Fixture : test::MainWindowFixture {
     // Opens a 3 x 2 sprite whose frame in slot s is filled with palette entry
     // s + 1, whose red is s + 1: the picture's red tells the slot drawn.
     void openFrames(int frames) {
@@ -96,9 +79,6 @@ struct Form7Fixture : ::testing::Test {
     }
 
     test::TempDir dir;
-    qt::ScriptedFileDialogs dialogs;
-    qt::FileDialogService* previousDialogs = nullptr;
-    Form1* main = nullptr;
 };
 
 TEST_F(Form7Fixture, APreviewClickOnAnEmptyListOpensNothing) {
