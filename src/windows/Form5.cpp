@@ -10,8 +10,6 @@
 #include "windows/Module1.h"
 #include "windows/SkinnedControls.h"
 
-#include <QPalette>
-
 namespace vorlet::windows {
 
 namespace {
@@ -36,12 +34,7 @@ Form5::Form5() : Window("Form5") {
     setWindowTitle("Vorlet 1.0");
     setFixedSize(264, 272);
     // No title panel covers this window: its own background shows.
-    QPalette pal = palette();
-    const QColor face = qt::designColorToQt(kFace);
-    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-        pal.setColor(group, QPalette::Window, face);
-    setPalette(pal);
-    setAutoFillBackground(true);
+    fillBackground(*this, kFace);
 }
 
 qt::WindowDesign Form5::design() const {

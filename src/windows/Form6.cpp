@@ -24,12 +24,7 @@ Form6::Form6() : Window("Form6") {
     setFixedSize(351, 110);
     setScaleMode(kScaleTwips);
     // No title panel covers this window: its own background shows.
-    QPalette pal = palette();
-    const QColor face = qt::designColorToQt(kFace);
-    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-        pal.setColor(group, QPalette::Window, face);
-    setPalette(pal);
-    setAutoFillBackground(true);
+    fillBackground(*this, kFace);
 }
 
 qt::WindowDesign Form6::design() const {

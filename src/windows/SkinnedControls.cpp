@@ -7,6 +7,8 @@
 #include "platform/qt/Window.h"
 #include "platform/qt/WindowDesign.h"
 
+#include <QPalette>
+
 namespace vorlet::windows {
 
 namespace {
@@ -44,5 +46,14 @@ QObject* hostSkinned(QWidget* container, const qt::ControlRow& row) {
 }  // namespace
 
 void registerSkinnedControls() { qt::setFallbackControlFactory(hostSkinned); }
+
+void fillBackground(QWidget& window, std::uint32_t designColor) {
+    QPalette pal = window.palette();
+    const QColor face = qt::designColorToQt(designColor);
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        pal.setColor(group, QPalette::Window, face);
+    window.setPalette(pal);
+    window.setAutoFillBackground(true);
+}
 
 }  // namespace vorlet::windows
