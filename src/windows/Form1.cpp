@@ -17,6 +17,7 @@
 #include "windows/Form4.h"
 #include "windows/Form7.h"
 #include "windows/Module1.h"
+#include "windows/SkinColors.h"
 #include "windows/SkinnedControls.h"
 
 #include <string>
@@ -25,15 +26,6 @@
 namespace vorlet::windows {
 
 namespace {
-
-constexpr std::uint32_t kWhite = 0xFFFFFF;
-constexpr std::uint32_t kGrey = 0x808080;
-constexpr std::uint32_t kFace = 0x44584C;
-constexpr std::uint32_t kWell = 0x37463E;
-constexpr std::uint32_t kLight = 0x95AAA0;
-constexpr std::uint32_t kDark = 0x222E28;
-constexpr std::uint32_t kFrameLight = 0x809188;
-constexpr std::uint32_t kText = 0xD3DED8;
 
 const char* const kSpriteFilter = "HL Spr File(*.spr)|*.spr";
 

@@ -15,6 +15,7 @@
 #include "windows/DialogProtocol.h"
 #include "windows/Form1.h"
 #include "windows/Module1.h"
+#include "windows/SkinColors.h"
 #include "windows/SkinnedControls.h"
 
 #include <charconv>
@@ -24,12 +25,6 @@
 namespace vorlet::windows {
 
 namespace {
-
-constexpr std::uint32_t kWhite = 0xFFFFFF;
-constexpr std::uint32_t kFace = 0x44584C;
-constexpr std::uint32_t kDark = 0x222E28;
-constexpr std::uint32_t kFrameLight = 0x809188;
-constexpr std::uint32_t kText = 0xD3DED8;
 
 constexpr int kWidth = 262;
 constexpr int kHeight = 214;

@@ -24,6 +24,7 @@
 #include "windows/Form5.h"
 #include "windows/Form6.h"
 #include "windows/Module1.h"
+#include "windows/SkinColors.h"
 #include "windows/SkinnedControls.h"
 
 #include <QPointer>
@@ -33,12 +34,6 @@
 namespace vorlet::windows {
 
 namespace {
-
-constexpr std::uint32_t kWhite = 0xFFFFFF;
-constexpr std::uint32_t kGrey = 0x808080;
-constexpr std::uint32_t kFace = 0x44584C;
-constexpr std::uint32_t kDark = 0x222E28;
-constexpr std::uint32_t kFrameLight = 0x809188;
 
 qt::ControlRow option(const char* name, int index, const char* container, const char* caption,
                       int left, int top, bool selected) {

@@ -18,6 +18,7 @@
 #include "sprite/hlspr.h"
 #include "windows/DialogProtocol.h"
 #include "windows/Form1.h"
+#include "windows/SkinColors.h"
 #include "windows/SkinnedControls.h"
 
 #include <memory>
@@ -26,14 +27,6 @@
 namespace vorlet::windows {
 
 namespace {
-
-constexpr std::uint32_t kWhite = 0xFFFFFF;
-constexpr std::uint32_t kGrey = 0x808080;
-constexpr std::uint32_t kWell = 0x37463E;
-constexpr std::uint32_t kLight = 0x95AAA0;
-constexpr std::uint32_t kDark = 0x222E28;
-constexpr std::uint32_t kText = 0xD3DED8;
-constexpr std::uint32_t kAccent = 0x50B5C4;
 
 enum FileType { kBmp = 0, kJpg = 1, kTga = 2, kPcx = 3 };
 const char* const kPatterns[] = {"*.bmp", "*.jpg", "*.tga", "*.pcx"};

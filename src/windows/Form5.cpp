@@ -8,17 +8,12 @@
 #include "windows/DialogProtocol.h"
 #include "windows/Form3.h"
 #include "windows/Module1.h"
+#include "windows/SkinColors.h"
 #include "windows/SkinnedControls.h"
 
 namespace vorlet::windows {
 
 namespace {
-
-constexpr std::uint32_t kWhite = 0xFFFFFF;
-constexpr std::uint32_t kFace = 0x44584C;
-constexpr std::uint32_t kWell = 0x37463E;
-constexpr std::uint32_t kDark = 0x222E28;
-constexpr std::uint32_t kText = 0xD3DED8;
 
 qt::ControlRow button(const char* name, const char* caption, int left) {
     return {"elboton", name, -1, "", left, 240, 80, 24,

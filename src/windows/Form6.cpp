@@ -4,18 +4,10 @@
 #include "controls/ellabel.h"
 #include "controls/elprogress.h"
 #include "platform/qt/GlyphLabel.h"
+#include "windows/SkinColors.h"
 #include "windows/SkinnedControls.h"
 
 namespace vorlet::windows {
-
-namespace {
-
-constexpr std::uint32_t kWhite = 0xFFFFFF;
-constexpr std::uint32_t kGrey = 0x808080;
-constexpr std::uint32_t kFace = 0x44584C;
-constexpr std::uint32_t kDark = 0x222E28;
-
-}  // namespace
 
 Form6::Form6() : Window("Form6") {
     registerSkinnedControls();

@@ -10,6 +10,7 @@
 #include "sprite/hlspr.h"
 #include "windows/DialogProtocol.h"
 #include "windows/Form1.h"
+#include "windows/SkinColors.h"
 #include "windows/SkinnedControls.h"
 
 #include <string>
@@ -18,9 +19,6 @@ namespace vorlet::windows {
 
 namespace {
 
-constexpr std::uint32_t kWell = 0x37463E;
-constexpr std::uint32_t kDark = 0x222E28;
-constexpr std::uint32_t kAccent = 0x50B5C4;
 constexpr std::uint32_t kGlyph = 0xC0C0C0;
 
 constexpr int kWidth = 280;
