@@ -83,10 +83,7 @@ void elcombo::UserControl_Resize() {
     Picture1->move(CLng(static_cast<double>((Width() - kButtonTwips) / qt::kTwipsPerPixelF - 2.0f)),
                    Picture1->y());
     const float w = static_cast<float>(ScaleWidth());
-    lineA[0]->setX2(w);
-    lineB[1]->setX2(w);
-    lineB[0]->setX1(w - 1);
-    lineB[0]->setX2(w - 1);
+    stretchEdgesAcross(lineA, lineB, w);
     LayoutCombo();
 }
 

@@ -64,10 +64,7 @@ void eltexto::obtener_imagen_fondo(std::int32_t hdc, std::int32_t x, std::int32_
 void eltexto::UserControl_Resize() {
     setHeight(300);
     const float w = static_cast<float>(ScaleWidth());
-    lineA[0]->setX2(w);
-    lineB[1]->setX2(w);
-    lineB[0]->setX1(w - 1);
-    lineB[0]->setX2(w - 1);
+    stretchEdgesAcross(lineA, lineB, w);
     // A face narrower than the margins leaves the field empty rather than negative.
     Text1->setGeometry(4, 2, std::max(0, ScaleWidth() - 8), 16);
 }
