@@ -3,6 +3,7 @@
 // and mouse input sent the way the platform delivers it.
 
 #include "platform/qt/CustomControl.h"
+#include "platform/qt/PropertyBag.h"
 #include "platform/qt/SkinColor.h"
 
 #include <QImage>
@@ -16,6 +17,19 @@ namespace vorlet::test {
 
 inline std::uint32_t pixelAt(const QImage& img, int x, int y) {
     return qt::fromQRgb(img.pixel(x, y));
+}
+
+// Edge colours no skin colour equals, so each edge line shows at its own
+// pixels.
+inline constexpr std::uint32_t kLight = 0x0000FF;  // red
+inline constexpr std::uint32_t kDark = 0x00FF00;   // green
+
+// Stored properties that give a control's edges those two colours.
+inline qt::PropertyBag distinctEdges() {
+    qt::PropertyBag bag;
+    bag.set("Color3DLight", kLight);
+    bag.set("Color3DDark", kDark);
+    return bag;
 }
 
 // How many pixels of `color` lie in the rectangle.

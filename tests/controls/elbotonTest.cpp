@@ -10,12 +10,11 @@
 
 using namespace vorlet;
 using namespace vorlet::controls;
+using vorlet::test::kDark;
+using vorlet::test::kLight;
 using vorlet::test::pixelAt;
 
 namespace {
-
-constexpr std::uint32_t kLight = 0x0000FF;  // red edges, so each line shows at its own pixel
-constexpr std::uint32_t kDark = 0x00FF00;   // green edges
 
 qt::PropertyBag distinctEdges() {
     qt::PropertyBag bag;

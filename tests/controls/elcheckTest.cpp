@@ -9,12 +9,12 @@
 using namespace vorlet;
 using namespace vorlet::controls;
 using vorlet::test::countPixels;
+using vorlet::test::distinctEdges;
+using vorlet::test::kDark;
+using vorlet::test::kLight;
 using vorlet::test::pixelAt;
 
 namespace {
-
-constexpr std::uint32_t kLight = 0x0000FF;  // red
-constexpr std::uint32_t kDark = 0x00FF00;   // green
 
 struct CheckFixture : ::testing::Test {
     QWidget window;
@@ -25,13 +25,6 @@ struct CheckFixture : ::testing::Test {
         return c;
     }
 };
-
-qt::PropertyBag edges() {
-    qt::PropertyBag bag;
-    bag.set("Color3DLight", kLight);
-    bag.set("Color3DDark", kDark);
-    return bag;
-}
 
 }  // namespace
 
@@ -74,7 +67,7 @@ TEST_F(CheckFixture, DefaultsWithoutStoredProperties) {
 }
 
 TEST_F(CheckFixture, BoxEdgesAndFillPixels) {
-    qt::PropertyBag bag = edges();
+    qt::PropertyBag bag = distinctEdges();
     bag.set("BackColor2", std::uint32_t{0xFF00FF});
     auto* k = make(bag);
     const QImage img = k->snapshot();

@@ -10,12 +10,12 @@
 using namespace vorlet;
 using namespace vorlet::controls;
 using vorlet::test::countPixels;
+using vorlet::test::distinctEdges;
+using vorlet::test::kDark;
+using vorlet::test::kLight;
 using vorlet::test::pixelAt;
 
 namespace {
-
-constexpr std::uint32_t kLight = 0x0000FF;  // red
-constexpr std::uint32_t kDark = 0x00FF00;   // green
 
 struct ComboFixture : ::testing::Test {
     QWidget window;
@@ -72,9 +72,7 @@ TEST_F(ComboFixture, DefaultsWithoutStoredProperties) {
 }
 
 TEST_F(ComboFixture, FrameCoverAndArrowPixels) {
-    qt::PropertyBag bag;
-    bag.set("Color3DLight", kLight);
-    bag.set("Color3DDark", kDark);
+    qt::PropertyBag bag = distinctEdges();
     bag.set("SymbolColor", std::uint32_t{0xFF00FF});
     auto* c = filled(make(bag));
     c->SetListIndex(2);

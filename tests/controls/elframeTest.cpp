@@ -6,19 +6,14 @@
 
 using namespace vorlet;
 using namespace vorlet::controls;
+using vorlet::test::distinctEdges;
+using vorlet::test::kDark;
+using vorlet::test::kLight;
 using vorlet::test::pixelAt;
-
-namespace {
-constexpr std::uint32_t kLight = 0x0000FF;
-constexpr std::uint32_t kDark = 0x00FF00;
-}  // namespace
 
 TEST(elframe, EdgesOfA100By50Frame) {
     QWidget window;
-    qt::PropertyBag bag;
-    bag.set("Color3DLight", kLight);
-    bag.set("Color3DDark", kDark);
-    auto* f = qt::placeControl<elframe>(&window, "elframe1", -1, bag, 0, 0, 1500, 750);
+    auto* f = qt::placeControl<elframe>(&window, "elframe1", -1, distinctEdges(), 0, 0, 1500, 750);
     EXPECT_EQ(f->Width(), 1500);  // takes any size
     EXPECT_EQ(f->Height(), 750);
     EXPECT_EQ(f->LineB[0]->X1(), 99);

@@ -6,22 +6,16 @@
 
 using namespace vorlet;
 using namespace vorlet::controls;
+using vorlet::test::distinctEdges;
+using vorlet::test::kDark;
+using vorlet::test::kLight;
 using vorlet::test::pixelAt;
 
 namespace {
-constexpr std::uint32_t kLight = 0x0000FF;
-constexpr std::uint32_t kDark = 0x00FF00;
-
 struct PanelFixture : ::testing::Test {
     QWidget window;
     elpanel* make(const qt::PropertyBag& bag = {}, float wPx = 400, float hPx = 300) {
         return qt::placeControl<elpanel>(&window, "elpanel1", -1, bag, 0, 0, wPx * 15, hPx * 15);
-    }
-    static qt::PropertyBag distinctEdges() {
-        qt::PropertyBag bag;
-        bag.set("Color3DLight", kLight);
-        bag.set("Color3DDark", kDark);
-        return bag;
     }
 };
 }  // namespace

@@ -9,12 +9,12 @@
 
 using namespace vorlet;
 using namespace vorlet::controls;
+using vorlet::test::distinctEdges;
+using vorlet::test::kDark;
+using vorlet::test::kLight;
 using vorlet::test::pixelAt;
 
 namespace {
-
-constexpr std::uint32_t kLight = 0x0000FF;  // red
-constexpr std::uint32_t kDark = 0x00FF00;   // green
 
 struct ProgressFixture : ::testing::Test {
     QWidget window;
@@ -69,10 +69,7 @@ TEST_F(ProgressFixture, BlockPixels) {
 }
 
 TEST_F(ProgressFixture, SunkenEdgesAndTheirStacking) {
-    qt::PropertyBag bag;
-    bag.set("Color3DLight", kLight);
-    bag.set("Color3DDark", kDark);
-    auto* p = make(bag);
+    auto* p = make(distinctEdges());
     p->setValue(10);
     const QImage img = p->snapshot();
     EXPECT_EQ(pixelAt(img, 50, 0), kDark);     // top

@@ -8,14 +8,14 @@
 
 using namespace vorlet;
 using namespace vorlet::controls;
+using vorlet::test::kDark;
+using vorlet::test::kLight;
 using vorlet::test::pixelAt;
 
 namespace {
 
-constexpr std::uint32_t kLight = 0x0000FF;  // red
-constexpr std::uint32_t kDark = 0x00FF00;   // green
-constexpr std::uint32_t kWell = 0xFF00FF;   // magenta fill
-constexpr std::uint32_t kDot = 0x00FFFF;    // yellow dot
+constexpr std::uint32_t kWell = 0xFF00FF;  // magenta fill
+constexpr std::uint32_t kDot = 0x00FFFF;   // yellow dot
 
 struct RadioFixture : ::testing::Test {
     QWidget window;
@@ -26,9 +26,7 @@ struct RadioFixture : ::testing::Test {
         return r;
     }
     static qt::PropertyBag distinct() {
-        qt::PropertyBag bag;
-        bag.set("Color3DLight", kLight);
-        bag.set("Color3DDark", kDark);
+        qt::PropertyBag bag = test::distinctEdges();
         bag.set("BackColor2", kWell);
         bag.set("CheckedColor", kDot);
         return bag;
