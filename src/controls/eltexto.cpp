@@ -1,12 +1,26 @@
 #include "controls/eltexto.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace vorlet::controls {
 
 namespace {
 const std::string kDefaultText = "Text";
+
+// Raises a key event of the field as the control's own; the host may change
+// the code and the shift state it hands back.
+std::function<void(std::int16_t&, std::int16_t&)> raiseKey(CustomControl& c, const char* event) {
+    return [&c, event](std::int16_t& code, std::int16_t& shift) {
+        EventArgs a;
+        a.KeyCode = code;
+        a.Shift = shift;
+        c.RaiseEvent(event, a);
+        code = a.KeyCode;
+        shift = a.Shift;
+    };
 }
+}  // namespace
 
 eltexto::eltexto(QWidget* parent) : CustomControl(parent) {
     SkinFace::setBackColor(SkinWellColor);
@@ -30,22 +44,8 @@ eltexto::eltexto(QWidget* parent) : CustomControl(parent) {
     Text1->setFont(AmbientFont());
     Text1->setTextValue(kDefaultText);
 
-    Text1->KeyUp = [this](std::int16_t& code, std::int16_t& shift) {
-        EventArgs a;
-        a.KeyCode = code;
-        a.Shift = shift;
-        RaiseEvent("KeyUp", a);
-        code = a.KeyCode;
-        shift = a.Shift;
-    };
-    Text1->KeyDown = [this](std::int16_t& code, std::int16_t& shift) {
-        EventArgs a;
-        a.KeyCode = code;
-        a.Shift = shift;
-        RaiseEvent("KeyDown", a);
-        code = a.KeyCode;
-        shift = a.Shift;
-    };
+    Text1->KeyUp = raiseKey(*this, "KeyUp");
+    Text1->KeyDown = raiseKey(*this, "KeyDown");
     Text1->KeyPress = [this](std::int16_t& ascii) {
         EventArgs a;
         a.KeyAscii = ascii;
