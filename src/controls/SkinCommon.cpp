@@ -82,6 +82,16 @@ void setShadowedCaption(SkinLabel& caption, SkinLabel& shadow, const std::string
     shadow.setCaption(text);
 }
 
+void setUpShadowedCaption(SkinLabel& caption, SkinLabel& shadow, const StdFont& font,
+                          const std::string& text) {
+    for (SkinLabel* l : {&caption, &shadow}) {
+        l->setFont(font);
+        l->setCaption(text);
+    }
+    shadow.setForeColor(SkinBlack);
+    showDropShadow(shadow, false);
+}
+
 void setShadowedFont(SkinLabel& caption, SkinLabel& shadow, const StdFont& f, std::string_view key) {
     caption.setFont(f);
     shadow.setFont(refineFont(shadow.Font(), f, key));

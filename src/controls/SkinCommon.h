@@ -73,6 +73,9 @@ StdFont refineFont(StdFont target, const StdFont& f, std::string_view key);
 // A caption and its drop shadow carry the same text and font; the shadow is
 // a black copy one pixel lower, shown (and taking clicks) only when asked.
 void setShadowedCaption(SkinLabel& caption, SkinLabel& shadow, const std::string& text);
+// A new pair: both with `font` and `text`, the shadow black and hidden.
+void setUpShadowedCaption(SkinLabel& caption, SkinLabel& shadow, const StdFont& font,
+                          const std::string& text);
 // The caption takes `f`; the shadow only the part `key` names.
 void setShadowedFont(SkinLabel& caption, SkinLabel& shadow, const StdFont& f, std::string_view key);
 void showDropShadow(SkinLabel& shadow, bool on);

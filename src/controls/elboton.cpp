@@ -12,16 +12,11 @@ elboton::elboton(QWidget* parent) : CustomControl(parent) {
     lineA[0] = addLine("lineA(0)");
     label = addLabel("label");
 
-    for (SkinLabel* l : {label, shadow1}) {
-        l->setFont(AmbientFont());
-        l->setCaption("Boton");
-        l->setAutoSize(true);
-    }
+    setUpShadowedCaption(*label, *shadow1, AmbientFont(), "Boton");
+    for (SkinLabel* l : {label, shadow1}) l->setAutoSize(true);
     label->setForeColor(SkinWhite);
     label->move(6, 3, label->Width(), label->Height());
-    shadow1->setForeColor(SkinBlack);
     shadow1->move(7, 4, shadow1->Width(), shadow1->Height());
-    showDropShadow(*shadow1, false);
 
     lineA[0]->setPoints(0, 0, 80, 0);
     lineA[1]->setPoints(0, 0, 0, 23);

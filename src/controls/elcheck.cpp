@@ -10,15 +10,10 @@ elcheck::elcheck(QWidget* parent) : CustomControl(parent) {
     SkinFace::setBackColor(SkinFaceColor);
     shadow1 = addLabel("shadow1");
     Label2 = addLabel("Label2");
-    for (SkinLabel* l : {Label2, shadow1}) {
-        l->setFont(AmbientFont());
-        l->setCaption(kDefaultCaption);
-    }
+    setUpShadowedCaption(*Label2, *shadow1, AmbientFont(), kDefaultCaption);
     Label2->setForeColor(SkinTextColor);
     Label2->move(19, 0, 43, 16);
-    shadow1->setForeColor(SkinBlack);
     shadow1->move(20, 1, 143, 15);
-    showDropShadow(*shadow1, false);
 
     Picture2 = new qt::SkinFace(this);
     Picture2->setGeometry(0, 3, 12, 12);

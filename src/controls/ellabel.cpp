@@ -10,15 +10,10 @@ ellabel::ellabel(QWidget* parent) : CustomControl(parent) {
     SkinFace::setBackColor(SkinFaceColor);
     shadow1 = addLabel("shadow1");
     Label2 = addLabel("Label2");
-    Label2->setFont(AmbientFont());
-    Label2->setCaption(kDefaultCaption);
+    setUpShadowedCaption(*Label2, *shadow1, AmbientFont(), kDefaultCaption);
     Label2->setForeColor(SkinTextColor);
     Label2->move(0, 0, 43, 16);
-    shadow1->setFont(AmbientFont());
-    shadow1->setCaption(kDefaultCaption);
-    shadow1->setForeColor(SkinBlack);
     shadow1->move(1, 1, 143, 20);
-    showDropShadow(*shadow1, false);
 
     Label2->handlers = raisingHandlers(*this);
 }

@@ -24,15 +24,10 @@ elpanel::elpanel(QWidget* parent) : CustomControl(parent) {
     for (SkinLine* l : LineA) l->setBorderColor(SkinLightColor);
     for (SkinLine* l : LineB) l->setBorderColor(SkinDarkColor);
 
-    for (SkinLabel* l : {Label1, shadow1}) {
-        l->setFont(AmbientFont());
-        l->setCaption(kDefaultTitle);
-    }
+    setUpShadowedCaption(*Label1, *shadow1, AmbientFont(), kDefaultTitle);
     Label1->setForeColor(SkinWhite);
     Label1->move(30, 9, 0, 18);
-    shadow1->setForeColor(SkinBlack);
     shadow1->move(31, 10, 0, 18);
-    showDropShadow(*shadow1, false);
 
     Picture1 = new qt::SkinFace(this);
     Picture1->setGeometry(9, 10, 16, 16);

@@ -19,15 +19,10 @@ elradio::elradio(QWidget* parent) : CustomControl(parent) {
     setGeometry(0, 0, 85, 19);
     shadow1 = addLabel("shadow1");
     Label1 = addLabel("Label1");
-    for (SkinLabel* l : {Label1, shadow1}) {
-        l->setFont(AmbientFont());
-        l->setCaption(kDefaultCaption);
-    }
+    setUpShadowedCaption(*Label1, *shadow1, AmbientFont(), kDefaultCaption);
     Label1->setForeColor(SkinTextColor);
     Label1->move(28, 1, 51, 16);
-    shadow1->setForeColor(SkinBlack);
     shadow1->move(29, 2, 51, 18);
-    showDropShadow(*shadow1, false);
 
     Picture1 = new qt::SkinFace(this);
     Picture1->setGeometry(0, 0, 18, 18);
