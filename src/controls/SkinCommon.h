@@ -1,6 +1,8 @@
 #pragma once
-// What the skinned controls share: the skin colours, the blend descriptor of
-// the background blend, and the reading and writing of the font keys.
+// What the skinned controls share: the skin colours, the handlers that raise
+// a control's own events, the edge lines of a border, the background blend,
+// the caption with its drop shadow, and the reading and writing of the font
+// keys.
 
 #include "platform/qt/CustomControl.h"
 #include "platform/qt/PropertyBag.h"
