@@ -61,6 +61,20 @@ TEST(Files, ReplaceKeepsOldFileWhenTheWriteCannotHappen) {
     EXPECT_EQ(out, Bytes{9});
 }
 
+TEST(Files, ReplaceWorksForNamesNearTheLengthLimit) {
+    // The temporary file beside the target must not need a longer name than
+    // the folder allows: a target the system accepts can always be written.
+    test::TempDir dir;
+    for (std::size_t length : {200u, 240u, 255u}) {
+        const std::string target = dir.file(std::string(length, 'n'));
+        ASSERT_TRUE(test::writeFile(target, {1, 2}));
+        EXPECT_TRUE(replaceFileAtomically(target, Bytes{7})) << length;
+        Bytes out;
+        ASSERT_TRUE(readFileBytes(target, out));
+        EXPECT_EQ(out, Bytes{7}) << length;
+    }
+}
+
 TEST(Files, ExistsAndRemoveAreLiteral) {
     test::TempDir dir;
     ASSERT_TRUE(test::writeFile(dir.file("a*"), {1}));
