@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <iterator>
+
 using namespace vorlet;
 
 TEST(ByteReader, ReadsLittleEndianAndFailsPastTheEnd) {
@@ -73,6 +76,10 @@ TEST(Files, ReplaceWorksForNamesNearTheLengthLimit) {
         ASSERT_TRUE(readFileBytes(target, out));
         EXPECT_EQ(out, Bytes{7}) << length;
     }
+    // Only the three targets are there: no temporary file was left behind.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                            std::filesystem::directory_iterator()),
+              3);
 }
 
 TEST(Files, ExistsAndRemoveAreLiteral) {
