@@ -190,8 +190,12 @@ void Form3::windowManagerClose() { elboton3_Click(); }
 
 std::string Form3::FrameFileName(const std::string& spriteFileName, int i,
                                  const std::string& extension) {
-    // The base name never holds a separator, so the file stays in the folder.
-    return StripExtension(FileNameOfPath(spriteFileName)) + "_" + std::to_string(i) + extension;
+    // A name ending in a separator keeps it ("sprites\" of "C:\sprites\"); it
+    // is dropped, so the base name never holds one and the file stays in the
+    // folder rather than going into a folder of that name.
+    std::string base = StripExtension(FileNameOfPath(spriteFileName));
+    while (!base.empty() && (base.back() == '/' || base.back() == '\\')) base.pop_back();
+    return base + "_" + std::to_string(i) + extension;
 }
 
 void Form3::elboton2_Click() {

@@ -146,6 +146,17 @@ TEST(PcxRle, CountBytesRunsAndEarlyStop) {
     EXPECT_EQ(decodePcxRle(cut.data(), cut.size(), 10), (Bytes{1}));
 }
 
+TEST(PcxRle, ATinyStreamTakesNoMemoryForWhatItCannotHold) {
+    // A header may promise up to 32767 x 16384 bytes of scan lines; two
+    // input bytes can expand to 63 at most, so nothing near the promised
+    // size may be taken before the data shows it is there.
+    const Bytes in = {0xC2, 0x09};
+    const std::size_t promised = std::size_t(32767) * 16384;
+    const Bytes out = decodePcxRle(in.data(), in.size(), promised);
+    EXPECT_EQ(out, (Bytes{9, 9}));
+    EXPECT_LT(out.capacity(), std::size_t(1) << 20);
+}
+
 TEST(PcxDecode, RunCrossesScanLines) {
     // 8-bit, 40 x 3, BytesPerLine 40: one run of 63 and one of 57 fill all
     // three scan lines.

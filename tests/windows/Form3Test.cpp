@@ -339,6 +339,8 @@ TEST_F(Form3Fixture, FrameFileNames) {
         {"../../escape", 0, ".bmp", "escape_0.bmp"},
         {"..\\..\\escape.spr", 2, ".tga", "escape_2.tga"},
         {"folder/", 0, ".bmp", "_0.bmp"},
+        {"work/sub/", 1, ".bmp", "sub_1.bmp"},
+        {"work\\sub\\", 2, ".tga", "sub_2.tga"},
         {"..", 0, ".pcx", "._0.pcx"},
     };
     for (const Case& c : cases)
@@ -464,6 +466,18 @@ TEST_F(Form3Fixture, TypedNameWithFoldersWritesOnlyIntoTheChosenFolder) {
     EXPECT_EQ(filesIn(deep), (std::vector<std::string>{"escape_0.bmp"}));
     EXPECT_EQ(filesIn(out), (std::vector<std::string>{"a"}));
     EXPECT_EQ(filesIn(dir.path()), (std::vector<std::string>{"out"}));
+}
+
+TEST_F(Form3Fixture, TypedNameEndingInASeparatorStaysAName) {
+    // The name's last folder is all that is left of it; it must not become a
+    // folder of the written path, even when the output folder has one of
+    // that name.
+    main->eltexto1->setText("work/sub/");
+    select({0});
+    std::filesystem::create_directories(joinPath(out, "sub"));
+    extract(openExtract(), Bmp, Overwrite, false, out);
+    EXPECT_EQ(filesIn(out), (std::vector<std::string>{"sub", "sub_0.bmp"}));
+    EXPECT_TRUE(filesIn(joinPath(out, "sub")).empty());
 }
 
 TEST_F(Form3Fixture, IfTheFileExistsPolicies) {

@@ -1,6 +1,7 @@
 #include "imaging/formats/PcxFormat.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace vorlet {
@@ -99,7 +100,10 @@ bool pcxHeaderAccepted(const PCXHeader& h) {
 
 Bytes decodePcxRle(const std::uint8_t* data, std::size_t size, std::size_t wanted) {
     Bytes out;
-    out.reserve(wanted);
+    // Two input bytes give at most 63 output bytes, so the header's promise
+    // is only trusted as far as the input could reach.
+    const std::size_t reachable = size <= SIZE_MAX / 32 ? size * 32 : SIZE_MAX;
+    out.reserve(std::min(wanted, reachable));
     std::size_t i = 0;
     while (i < size && out.size() < wanted) {
         std::uint8_t b = data[i++];

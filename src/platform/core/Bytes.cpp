@@ -170,7 +170,15 @@ bool replaceFileAtomically(const std::string& path, const void* data, std::size_
     if (path.empty() || folderExists(path)) return false;
     std::random_device rd;
     const std::string folder = folderOf(path);
-    const std::string base = path.substr(path.find_last_of('/') + 1);
+    std::string base = path.substr(path.find_last_of('/') + 1);
+    // The temporary name adds to the target's; a long target name is cut
+    // (never inside a UTF-8 character) so the temporary one still fits.
+    constexpr std::size_t kMaxBaseBytes = 200;
+    if (base.size() > kMaxBaseBytes) {
+        std::size_t cut = kMaxBaseBytes;
+        while (cut > 0 && (static_cast<unsigned char>(base[cut]) & 0xC0) == 0x80) --cut;
+        base.resize(cut);
+    }
     std::string tmp;
     int fd = -1;
     for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {

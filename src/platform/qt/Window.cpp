@@ -5,6 +5,10 @@
 #include "platform/qt/WindowRegistry.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <algorithm>
 #include <QCoreApplication>
 #include <QWindow>
 #include <QtDebug>
@@ -73,11 +77,13 @@ QObject* Window::control(const std::string& name, int index) const {
 }
 
 void Window::setLeft(int twips) {
+    m_placed = true;
     m_leftTwips = twips;
     move(twipsToPixels(twips), y());
 }
 
 void Window::setTop(int twips) {
+    m_placed = true;
     m_topTwips = twips;
     move(x(), twipsToPixels(twips));
 }
@@ -100,9 +106,31 @@ void Window::Show(Window* opener) {
         if (windowHandle() && opener->windowHandle())
             windowHandle()->setTransientParent(opener->windowHandle());
     }
+    if (!m_placed) placeCentred();
     show();
     raise();
     activateWindow();
+}
+
+// A window nobody has placed opens centred over its opener, or on the screen,
+// rather than in a corner on top of the main window.
+void Window::placeCentred() {
+    QRect area;
+    if (m_opener && m_opener->isVisible())
+        area = m_opener->frameGeometry();
+    else if (QScreen* screen = QGuiApplication::primaryScreen())
+        area = screen->availableGeometry();
+    if (area.isEmpty()) return;
+    QPoint topLeft(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
+    if (QScreen* screen = QGuiApplication::screenAt(area.center())) {
+        const QRect avail = screen->availableGeometry();
+        topLeft.setX(std::clamp(topLeft.x(), avail.left(), std::max(avail.left(), avail.right() - width() + 1)));
+        topLeft.setY(std::clamp(topLeft.y(), avail.top(), std::max(avail.top(), avail.bottom() - height() + 1)));
+    }
+    move(topLeft);
+    m_placed = true;
+    m_leftTwips = topLeft.x() * kTwipsPerPixel;
+    m_topTwips = topLeft.y() * kTwipsPerPixel;
 }
 
 void Window::setScaleMode(std::int32_t mode) {

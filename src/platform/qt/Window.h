@@ -62,7 +62,9 @@ public:
     int HeightTwips() const { return height() * kTwipsPerPixel; }
 
     // Shows the window above its opener (the opener becomes the transient
-    // parent). Without an opener it is an ordinary top-level window.
+    // parent). Without an opener it is an ordinary top-level window. A window
+    // whose Left/Top were never set is centred over its opener (or on the
+    // screen) when it first shows.
     void Show(Window* opener = nullptr);
     Window* opener() const { return m_opener; }
 
@@ -92,11 +94,14 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void placeCentred();
+
     std::map<std::pair<std::string, int>, QObject*> m_controls;
     QPointer<Window> m_opener;
     int m_leftTwips = 0;
     int m_topTwips = 0;
     int m_refusedCloses = 0;
+    bool m_placed = false;
     std::int32_t m_scaleMode = kScalePixels;
 };
 

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <iterator>
+
 using namespace vorlet;
 
 TEST(ByteReader, ReadsLittleEndianAndFailsPastTheEnd) {
@@ -59,6 +62,24 @@ TEST(Files, ReplaceKeepsOldFileWhenTheWriteCannotHappen) {
     EXPECT_TRUE(folderExists(dir.path()));
     ASSERT_TRUE(readFileBytes(target, out));
     EXPECT_EQ(out, Bytes{9});
+}
+
+TEST(Files, ReplaceWorksForNamesNearTheLengthLimit) {
+    // The temporary file beside the target must not need a longer name than
+    // the folder allows: a target the system accepts can always be written.
+    test::TempDir dir;
+    for (std::size_t length : {200u, 240u, 255u}) {
+        const std::string target = dir.file(std::string(length, 'n'));
+        ASSERT_TRUE(test::writeFile(target, {1, 2}));
+        EXPECT_TRUE(replaceFileAtomically(target, Bytes{7})) << length;
+        Bytes out;
+        ASSERT_TRUE(readFileBytes(target, out));
+        EXPECT_EQ(out, Bytes{7}) << length;
+    }
+    // Only the three targets are there: no temporary file was left behind.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                            std::filesystem::directory_iterator()),
+              3);
 }
 
 TEST(Files, ExistsAndRemoveAreLiteral) {

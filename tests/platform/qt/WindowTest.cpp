@@ -216,6 +216,23 @@ TEST_F(WindowFixture, PositionIsKeptInTwips) {
     EXPECT_EQ(w.Top(), 300);
 }
 
+TEST_F(WindowFixture, AnUnplacedWindowOpensCentredAndAPlacedOneStays) {
+    auto& opener = Forms::get<SampleWindow>();  // 300 x 200
+    opener.setLeft(40 * kTwipsPerPixel);
+    opener.setTop(30 * kTwipsPerPixel);
+    opener.Show();
+    EXPECT_EQ(opener.pos(), QPoint(40, 30));
+
+    auto& dialog = Forms::get<OtherWindow>();  // 100 x 100
+    dialog.Show(&opener);
+    EXPECT_EQ(dialog.pos(), QPoint(40 + 100, 30 + 50));
+    EXPECT_EQ(dialog.Left(), dialog.x() * kTwipsPerPixel);
+    // Shown again, it stays where it is.
+    dialog.move(5, 6);
+    dialog.Show(&opener);
+    EXPECT_EQ(dialog.pos(), QPoint(5, 6));
+}
+
 TEST(WindowDesign, UnknownClassesGoToTheFallbackFactory) {
     std::vector<std::string> asked;
     setFallbackControlFactory([&](QWidget* container, const ControlRow& row) -> QObject* {
