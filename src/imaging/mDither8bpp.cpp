@@ -128,43 +128,40 @@ void mDither8bpp::BuildLut16(const cPal8bpp& palette) {
                                                         static_cast<std::uint8_t>(17 * b));
 }
 
-void mDither8bpp::DitherToLut() {
-    // The pattern's phase is fixed at memory row 0, x 0: the picture's bottom-left pixel.
+// One ordered-dither pass over the attached views: each channel, offset by
+// `centre` minus the pattern's value at (x mod 4, memory row mod 4), goes
+// through `level`, and `index` turns the three levels into the result byte.
+// The pattern's phase is fixed at memory row 0, x 0: the picture's
+// bottom-left pixel.
+template <class Level, class Index>
+void mDither8bpp::ditherPass(const std::int32_t (&bayer)[4][4], std::int32_t centre, Level level,
+                             Index index) {
     std::int32_t j = 0;
     for (std::int32_t y = 0; y <= m_YMax; ++y) {
         const std::uint8_t* src = m_SrcPixels.bits + static_cast<std::size_t>(y) * m_SrcPixels.rowBytes;
         std::uint8_t* dst = m_DstPixels.bits + static_cast<std::size_t>(y) * m_DstPixels.rowBytes;
         std::int32_t i = 0;
         for (std::int32_t x = 0; x <= m_XMax; ++x) {
-            const std::int32_t d = m_Bayer16[i][j];
+            const std::int32_t d = bayer[i][j];
             if (++i == 4) i = 0;
             const std::uint8_t* p = src + 4 * x;
-            const std::int32_t blue = quant16(p[0] + 8 - d);
-            const std::int32_t green = quant16(p[1] + 8 - d);
-            const std::int32_t red = quant16(p[2] + 8 - d);
-            dst[x] = m_Lut16[red][green][blue];
+            const std::int32_t blue = level(p[0] + centre - d);
+            const std::int32_t green = level(p[1] + centre - d);
+            const std::int32_t red = level(p[2] + centre - d);
+            dst[x] = index(red, green, blue);
         }
         if (++j == 4) j = 0;
     }
 }
 
+void mDither8bpp::DitherToLut() {
+    ditherPass(m_Bayer16, 8, [this](std::int32_t t) { return quant16(t); },
+               [this](std::int32_t r, std::int32_t g, std::int32_t b) { return m_Lut16[r][g][b]; });
+}
+
 void mDither8bpp::DitherToCube() {
-    std::int32_t j = 0;
-    for (std::int32_t y = 0; y <= m_YMax; ++y) {
-        const std::uint8_t* src = m_SrcPixels.bits + static_cast<std::size_t>(y) * m_SrcPixels.rowBytes;
-        std::uint8_t* dst = m_DstPixels.bits + static_cast<std::size_t>(y) * m_DstPixels.rowBytes;
-        std::int32_t i = 0;
-        for (std::int32_t x = 0; x <= m_XMax; ++x) {
-            const std::int32_t d = m_Bayer51[i][j];
-            if (++i == 4) i = 0;
-            const std::uint8_t* p = src + 4 * x;
-            const std::int32_t blue = quant6(p[0] + 26 - d);
-            const std::int32_t green = quant6(p[1] + 26 - d);
-            const std::int32_t red = quant6(p[2] + 26 - d);
-            dst[x] = m_Cube6[red][green][blue];
-        }
-        if (++j == 4) j = 0;
-    }
+    ditherPass(m_Bayer51, 26, [this](std::int32_t t) { return quant6(t); },
+               [this](std::int32_t r, std::int32_t g, std::int32_t b) { return m_Cube6[r][g][b]; });
 }
 
 mDither8bpp::PixelView mDither8bpp::MapDib8Pixels(const cDIB& dib) {

@@ -37,6 +37,8 @@ private:
     void BuildLut16(const cPal8bpp& palette);
     void DitherToCube();
     void DitherToLut();
+    template <class Level, class Index>
+    void ditherPass(const std::int32_t (&bayer)[4][4], std::int32_t centre, Level level, Index index);
     static PixelView MapDib8Pixels(const cDIB& dib);
     static PixelView MapDib32Pixels(const cDIB& dib);
 
