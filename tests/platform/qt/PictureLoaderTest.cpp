@@ -73,3 +73,23 @@ TEST(PictureLoader, RefusesWhatIsNotABmpOrJpegThatDecodes) {
     for (const char* name : {"missing.bmp", "png.bmp", "cut.bmp", "junk.bmp"})
         EXPECT_FALSE(qt::LoadPicture(dir.file(name))) << name;
 }
+
+// A BMP whose pixel rows stop before the header's height is a corrupt file:
+// the decoder would leave the missing rows as whatever memory held, so the
+// picture is refused rather than shown with invented pixels.
+TEST(PictureLoader, RefusesABmpWhosePixelRowsAreCutShort) {
+    test::TempDir dir;
+    ASSERT_TRUE(sample().save(QString::fromStdString(dir.file("whole.bmp")), "BMP"));
+    Bytes whole;
+    ASSERT_TRUE(readFileBytes(dir.file("whole.bmp"), whole));
+    ASSERT_TRUE(qt::LoadPicture(dir.file("whole.bmp")));
+    for (const std::size_t cutBy : {std::size_t(1), std::size_t(12)}) {
+        const Bytes cut(whole.begin(), whole.end() - std::ptrdiff_t(cutBy));
+        ASSERT_TRUE(test::writeFile(dir.file("rows.bmp"), cut));
+        EXPECT_FALSE(qt::LoadPicture(dir.file("rows.bmp"))) << "cut by " << cutBy;
+    }
+    const std::string bad = test::corpusDir("bmp/b");
+    if (!bad.empty()) {
+        EXPECT_FALSE(qt::LoadPicture(bad + "/shortfile.bmp"));
+    }
+}
