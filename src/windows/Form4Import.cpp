@@ -162,6 +162,16 @@ void Form4::elboton2_Click() {
     Surface& buffer2 = Buffer2->surface();
     buffer2.setWidth(static_cast<float>(doc.SprHeader.Width));
     buffer2.setHeight(static_cast<float>(doc.SprHeader.Height));
+    // A sprite of a size no picture can have (zero, negative, or more than an
+    // image can hold) takes no frames: say so, rather than blame a good file.
+    if (doc.SprHeader.Width < 1 || doc.SprHeader.Height < 1 ||
+        buffer2.widthPixels() != doc.SprHeader.Width || buffer2.heightPixels() != doc.SprHeader.Height) {
+        before.restore(main);
+        progress.unload();
+        MsgBox("Invalid Sprite Size.");
+        setEnabled(true);
+        return;
+    }
 
     // 6.
     progress.step("Initializing...");

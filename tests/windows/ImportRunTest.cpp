@@ -455,6 +455,33 @@ TEST_F(ImportRun, APictureThatDoesNotDecodeLeavesTheDocumentAsItWas) {
 
 // The preview may show an entry no longer selected, of another size: the
 // frames still take the sprite's size.
+// A sprite made with a size no picture can have refuses the import with a
+// message about the size, not about the (good) picture, and keeps everything.
+TEST_F(ImportRun, ASpriteSizeNoPictureCanHaveIsReportedAndChangesNothing) {
+    ASSERT_TRUE(writePcx(dir.file("a.pcx"), 16, 16, picture(0)));
+    for (int size : {0, -4, 99999}) {
+        SCOPED_TRACE(size);
+        Form4& f = open(size, size, 3);
+        const SpriteDocument copy = spriteDocument();
+        fileType(3);
+        select({"a.pcx"});
+        f.elradio1[1]->setValue(true);  // the pictures would take the sprite's size
+        f.elradio1_Click(1);
+        messages.service().shown.clear();
+        watch();
+        f.elboton2_Click();
+        EXPECT_EQ(messages.shown(), std::vector<std::string>{"Invalid Sprite Size."});
+        EXPECT_EQ(spriteDocument().SprHeader.Width, copy.SprHeader.Width);
+        EXPECT_EQ(spriteDocument().SprHeader.NumFrames, 0);
+        EXPECT_TRUE(items().empty());
+        EXPECT_TRUE(qt::Forms::isLoaded<Form4>());
+        EXPECT_TRUE(f.isEnabled());
+        EXPECT_FALSE(qt::Forms::isLoaded<Form6>());
+        f.elboton3_Click();
+        runDeferredDeletes();
+    }
+}
+
 TEST_F(ImportRun, FramesTakeTheSpritesSizeWhateverThePreviewShows) {
     ASSERT_TRUE(writeBmp(dir.file("a.bmp"), 16, 16, solid(0xFF)));
     ASSERT_TRUE(writeBmp(dir.file("b.bmp"), 40, 30, solid(0xFF00)));
