@@ -134,6 +134,19 @@ struct ImportRun : Form4Fixture {
         for (controls::elboton* b : {main->elboton3, main->elboton6}) Form1::SetButtonState(b, true);
     }
 
+    // The document of giveTwoFrames(32, 32), encoded as `before`, and the
+    // main window showing it, are as they were.
+    void expectTwoFramesKept(const Bytes& before) {
+        Bytes after;
+        ASSERT_TRUE(EncodeSprite(spriteDocument(), after));
+        EXPECT_EQ(after, before);
+        EXPECT_EQ(items(), (std::vector<std::string>{"Frame 0", "Frame 1"}));
+        EXPECT_EQ(main->List1->ListIndex(), 1);
+        EXPECT_TRUE(main->List1->Selected(1));
+        EXPECT_EQ(main->ellabel7->Caption(), "32 x 32");
+        EXPECT_EQ(main->ellabel6->Caption(), "-16, 16");
+    }
+
     // The run ended: the main window is back and the Add Frame/s window gone.
     void expectEnded() {
         EXPECT_TRUE(main->isEnabled());
@@ -277,15 +290,8 @@ TEST_F(ImportRun, CancelBeforeAnyFrameIsAddedKeepsTheSpriteAsItWas) {
         EXPECT_EQ(messages.shown(),
                   std::vector<std::string>{"Process Aborted By User. Some Pictures Where Not Imported."});
         expectEnded();
-        Bytes after;
-        ASSERT_TRUE(EncodeSprite(spriteDocument(), after));
-        EXPECT_EQ(after, before);
-        EXPECT_EQ(items(), (std::vector<std::string>{"Frame 0", "Frame 1"}));
-        EXPECT_EQ(main->List1->ListIndex(), 1);
-        EXPECT_TRUE(main->List1->Selected(1));
+        expectTwoFramesKept(before);
         EXPECT_TRUE(main->List1->isEnabled());
-        EXPECT_EQ(main->ellabel7->Caption(), "32 x 32");
-        EXPECT_EQ(main->ellabel6->Caption(), "-16, 16");
         EXPECT_EQ(buttons(), buttonsBefore);
         EXPECT_EQ(IsModified, c.modified);
         // No frame step: the second pass ends at its first test.
@@ -455,14 +461,7 @@ TEST_F(ImportRun, APictureThatDoesNotDecodeLeavesTheDocumentAsItWas) {
         watch();
         f->elboton2_Click();
         ASSERT_EQ(messages.shown(), std::vector<std::string>{"File: b.pcx Bad Format/Corrupt."});
-        Bytes after;
-        ASSERT_TRUE(EncodeSprite(spriteDocument(), after));
-        EXPECT_EQ(after, before);
-        EXPECT_EQ(items(), (std::vector<std::string>{"Frame 0", "Frame 1"}));
-        EXPECT_EQ(main->List1->ListIndex(), 1);
-        EXPECT_TRUE(main->List1->Selected(1));
-        EXPECT_EQ(main->ellabel7->Caption(), "32 x 32");
-        EXPECT_EQ(main->ellabel6->Caption(), "-16, 16");
+        expectTwoFramesKept(before);
         EXPECT_FALSE(IsModified);
         EXPECT_FALSE(qt::Forms::isLoaded<Form6>());
         ASSERT_TRUE(qt::Forms::isLoaded<Form4>());
