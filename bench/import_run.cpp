@@ -1,0 +1,250 @@
+// The Add Frame/s run end to end, as a user starts it: TGA pictures of
+// 256 x 256 with tens of thousands of colours each, both passes, the progress
+// window and the throttled event-loop yield. Reports milliseconds per picture
+// and, from a second run that times each step the import takes on the same
+// pictures, the share of each stage.
+
+#include "controls/elboton.h"
+#include "controls/elcombo.h"
+#include "controls/ellabel.h"
+#include "imaging/ProcessPicture1.h"
+#include "imaging/formats/SaveTGA.h"
+#include "imaging/mDither8bpp.h"
+#include "platform/core/Gdi.h"
+#include "platform/core/Messages.h"
+#include "platform/core/Surface.h"
+#include "platform/core/Yield.h"
+#include "platform/qt/FileSystemLists.h"
+#include "platform/qt/PictureBox.h"
+#include "platform/qt/QtPlatform.h"
+#include "platform/qt/WindowRegistry.h"
+#include "sprite/hlspr.h"
+#include "sprite/mixpals.h"
+#include "windows/Form1.h"
+#include "windows/Form4.h"
+#include "windows/Module1.h"
+
+#include <QApplication>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+using namespace vorlet;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr int kSide = 256;
+constexpr int kTga = 2;  // the file-type list's TGA entry
+
+// Fractal-like picture k: smooth gradients, a ripple and a little noise, so
+// nearly every pixel has a colour of its own (as a plasma picture does).
+void paintPicture(Surface& s, int k) {
+    std::vector<std::uint8_t> bits(std::size_t(kSide) * kSide * 4);
+    std::uint32_t seed = 0x9E3779B9u * std::uint32_t(k + 1);
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            const int noise = int(seed >> 28);
+            std::uint8_t* p = &bits[(std::size_t(y) * kSide + x) * 4];
+            p[2] = std::uint8_t(x + ((y * k) >> 4) + (noise & 3));
+            p[1] = std::uint8_t(y + ((x * x) >> 9) + k * 7);
+            p[0] = std::uint8_t(((x * y) >> 8) + (x ^ y) / 4 + noise + k * 29);
+            p[3] = 0;
+        }
+    setBitmapBits(s.Image(), std::int64_t(bits.size()), bits.data());
+}
+
+class PictureFolder {
+public:
+    explicit PictureFolder(int count) {
+        path_ = (std::filesystem::temp_directory_path() / ("vorlet-import-bench-" + std::to_string(count)))
+                    .string();
+        std::filesystem::remove_all(path_);
+        std::filesystem::create_directories(path_);
+        Surface s(kSide, kSide);
+        SaveTGA writer;
+        for (int k = 0; k < count; ++k) {
+            paintPicture(s, k);
+            char name[32];
+            std::snprintf(name, sizeof name, "frame%03d.tga", k);
+            writer.SaveTGAinFile(path_ + "/" + name, s, false);
+        }
+    }
+    ~PictureFolder() { std::filesystem::remove_all(path_); }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+// The main window with a new 256 x 256 sprite and the Add Frame/s window on
+// the folder, every picture selected.
+windows::Form4& openImport(const std::string& folder) {
+    auto& main = qt::Forms::get<windows::Form1>();
+    NewSprite(kSide, kSide, 2, 0);
+    main.ellabel10->setCaption(TexFormatName(0));
+    windows::Form1::SetButtonState(main.elboton4, true);
+    main.elboton4_Click();
+    auto& form = *qt::Forms::find<windows::Form4>();
+    form.Dir1->setPath(QString::fromStdString(folder));
+    form.Dir1_Change();
+    form.Combo1->SetListIndex(kTga);
+    form.Combo1_Click();
+    for (int i = 0; i < form.File1->ListCount(); ++i) form.File1->setSelected(i, true);
+    form.File1->setListIndex(form.File1->ListCount() - 1);
+    form.File1_Click();
+    return form;
+}
+
+void closeAll() {
+    qt::Forms::unloadAll();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void BM_ImportRun(benchmark::State& state) {
+    const int count = int(state.range(0));
+    PictureFolder folder(count);
+    RecordingMessages messages;
+    MessageService* previousMessages = setMessageService(&messages);
+    double seconds = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        openImport(folder.path());
+        messages.shown.clear();
+        state.ResumeTiming();
+        const auto start = Clock::now();
+        qt::Forms::find<windows::Form4>()->elboton2_Click();
+        seconds += std::chrono::duration<double>(Clock::now() - start).count();
+        state.PauseTiming();
+        if (messages.shown != std::vector<std::string>{"Frames Generated Successfully !"} ||
+            spriteDocument().SprHeader.NumFrames != count)
+            state.SkipWithError("the import did not complete");
+        closeAll();
+        state.ResumeTiming();
+    }
+    setMessageService(previousMessages);
+    state.counters["ms_per_picture"] = 1000.0 * seconds / double(state.iterations()) / count;
+}
+
+// The same run, step by step as the import takes it, each stage on its own
+// clock. The yields are counted per stage in a first, untimed pass; each then
+// costs what a yield through the program's hook costs when the event loop has
+// nothing to do, and that time moves from its stage to the yields.
+enum Stage { Decode, Stretch, Count, Reduce, Collect, Palette, Map, Yields, kStages };
+const char* const kStageNames[kStages] = {"decode", "stretch",  "colour_count", "reduction",
+                                          "collection", "palette", "mapping", "yields"};
+
+struct StageTimes {
+    double seconds[kStages] = {};
+    long yields[kStages] = {};
+};
+
+void runStages(const std::string& folder, int count, StageTimes& t, const long* yieldCounter) {
+    windows::Form4& form = openImport(folder);
+    Surface& buffer1 = form.Buffer1->surface();
+    Surface& buffer2 = form.Buffer2->surface();
+    Surface& colours = form.taviPalette->surface();
+    buffer2.setWidth(float(kSide));
+    buffer2.setHeight(float(kSide));
+    ProcessPicture1 counter;
+    mDither8bpp dither;
+    ResetFrames(spriteDocument());
+    auto timed = [&](Stage stage, auto&& step) {
+        const long before = yieldCounter ? *yieldCounter : 0;
+        const auto start = Clock::now();
+        step();
+        t.seconds[stage] += std::chrono::duration<double>(Clock::now() - start).count();
+        if (yieldCounter) t.yields[stage] += *yieldCounter - before;
+    };
+    auto loadStretchReduce = [&](int i) {
+        std::int16_t index = std::int16_t(i);
+        timed(Decode, [&] { form.LoadPictureInto(index, buffer1); });
+        timed(Stretch, [&] {
+            stretchBlt(buffer2.hDC(), 0, 0, kSide, kSide, buffer1.hDC(), 0, 0, buffer1.widthPixels(),
+                       buffer1.heightPixels(), kSrcCopy);
+        });
+        bool more = false;
+        timed(Count, [&] { more = counter.is_more_than_256(buffer2); });
+        if (more)
+            timed(Reduce, [&] {
+                dither.transform_to_8bit(buffer2, buffer2, mDither8bpp::PaletteSample::FitIn150);
+            });
+    };
+    ResetColorList();
+    for (int i = 0; i < count; ++i) {
+        loadStretchReduce(i);
+        timed(Collect, [&] { CollectPictureColors(buffer2); });
+    }
+    timed(Palette, [&] {
+        DrawColorList(colours);
+        if (counter.is_more_than_256(colours))
+            dither.transform_to_8bit(colours, colours, mDither8bpp::PaletteSample::EveryPixel);
+        BuildFinalPalette(colours);
+    });
+    for (int i = 0; i < count; ++i) {
+        loadStretchReduce(i);
+        timed(Map, [&] { AddFrame(buffer2); });
+    }
+    if (spriteDocument().SprHeader.NumFrames != count) std::abort();
+    closeAll();
+}
+
+void BM_ImportStages(benchmark::State& state) {
+    const int count = int(state.range(0));
+    PictureFolder folder(count);
+    StageTimes counted;
+    {
+        long yields = 0;
+        auto previous = setYieldHook([&yields] { ++yields; });
+        runStages(folder.path(), count, counted, &yields);
+        setYieldHook(previous);
+    }
+    StageTimes t;
+    for (auto _ : state) runStages(folder.path(), count, t, nullptr);
+
+    // A yield through the program's hook when the event loop has nothing to do.
+    const long probe = 1 << 22;
+    const auto start = Clock::now();
+    for (long i = 0; i < probe; ++i) DoEvents();
+    const double perYield = std::chrono::duration<double>(Clock::now() - start).count() / double(probe);
+
+    const double runs = double(state.iterations());
+    long yieldsPerRun = 0;
+    for (int s = 0; s < kStages; ++s) {
+        const double inStage = std::min(t.seconds[s], perYield * double(counted.yields[s]) * runs);
+        t.seconds[s] -= inStage;
+        t.seconds[Yields] += inStage;
+        yieldsPerRun += counted.yields[s];
+    }
+    double total = 0;
+    for (double s : t.seconds) total += s;
+    for (int s = 0; s < kStages; ++s)
+        state.counters[std::string("share_") + kStageNames[s]] = t.seconds[s] / total;
+    state.counters["ms_per_picture"] = 1000.0 * total / runs / count;
+    state.counters["ns_per_yield"] = 1e9 * perYield;
+    state.counters["yields_per_picture"] = double(yieldsPerRun) / count;
+}
+
+}  // namespace
+
+BENCHMARK(BM_ImportRun)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ImportStages)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    qt::registerProgramFonts();
+    qt::installQtServices();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
