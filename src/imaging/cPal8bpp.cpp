@@ -67,17 +67,14 @@ void cPal8bpp::CreateLogicalPalette() {
         entries[i].flags = 0;
     }
     m_hPal = createPalette(entries.data(), m_Entries);
+    m_Lookup.assign(entries.data(), m_hPal != 0 ? m_Entries : 0);
 }
 
 std::uint8_t cPal8bpp::ClosestIndex(std::uint8_t red, std::uint8_t green, std::uint8_t blue) const {
     // An empty palette has no nearest entry; answer the first one.
     if (m_hPal == 0) return 0;
-    const std::uint32_t swapped = static_cast<std::uint32_t>(blue) |
-                                  (static_cast<std::uint32_t>(green) << 8) |
-                                  (static_cast<std::uint32_t>(red) << 16);
-    const std::int32_t index = nearestPaletteIndex(m_hPal, swapped);
-    if (index < 0 || index >= kMaxEntries) return 0;
-    return static_cast<std::uint8_t>(index);
+    // The logical palette holds red and blue exchanged: so does the colour.
+    return static_cast<std::uint8_t>(m_Lookup.nearest(blue, green, red));
 }
 
 void cPal8bpp::ClosestColor(std::uint8_t red, std::uint8_t green, std::uint8_t blue,
@@ -275,7 +272,11 @@ void cPal8bpp::AddColorToTree(std::int32_t node, std::int32_t level,
     // Split each channel's range at its mid-point; the weighted value decides
     // the side, and the range narrows to that side.
     auto split = [](std::uint8_t value, float weight, std::uint8_t& lo, std::uint8_t& hi) -> int {
-        const std::uint8_t mid = toByteHalfEven(static_cast<double>(lo) / 2.0 + static_cast<double>(hi) / 2.0);
+        // (lo + hi) / 2 rounded half to even, in integers: a half rounds up
+        // only from an odd floor.
+        const unsigned sum = unsigned(lo) + unsigned(hi);
+        const unsigned floor = sum >> 1;
+        const auto mid = static_cast<std::uint8_t>(floor + (sum & floor & 1u));
         const float v = static_cast<float>(value) * weight;
         if (v <= static_cast<float>(mid)) {
             hi = mid;

@@ -5,6 +5,8 @@
 // order, each blue, green, red, 0). It also holds the octree quantiser that
 // builds an optimal palette from the pixels of a 32-bit bitmap.
 
+#include "platform/core/Gdi.h"
+
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -103,6 +105,9 @@ private:
     std::int16_t m_Entries = 0;
     std::int32_t m_hPal = 0;
     std::unique_ptr<std::array<std::uint8_t, 1024>> m_Pal;
+    // The logical palette's colours, searched directly by ClosestIndex
+    // (thousands of lookups per reduction).
+    NearestEntryTable m_Lookup;
 
     // Octree storage; node numbers count from 1 (element 0 is never used).
     std::vector<OctreeNode> m_Node;

@@ -37,7 +37,7 @@ struct DeviceContext {
 };
 
 struct Palette {
-    std::vector<PaletteEntry> entries;
+    NearestEntryTable table;
 };
 
 struct Brush {
@@ -769,30 +769,58 @@ GdiHandle createSolidBrush(std::uint32_t color) {
     return registry().add(Object(Brush{color}));
 }
 
+void NearestEntryTable::assign(const PaletteEntry* entries, std::int32_t count) {
+    count_ = entries ? std::clamp<std::int32_t>(count, 0, 256) : 0;
+    // An unused place sits further from every colour than any real entry can
+    // (3 x 255² < 3 x 1024²), so it never wins the search.
+    for (std::int32_t i = 0; i < 256; ++i) {
+        const bool used = i < count_;
+        red_[i] = used ? entries[i].red : 1024 + 255;
+        green_[i] = used ? entries[i].green : 1024 + 255;
+        blue_[i] = used ? entries[i].blue : 1024 + 255;
+    }
+}
+
+// The search runs thousands of times per picture: where the processor has
+// wide integer vectors it gets a build of its own for them.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define VORLET_WIDE_VECTORS __attribute__((target_clones("avx2", "default")))
+#else
+#define VORLET_WIDE_VECTORS
+#endif
+
+VORLET_WIDE_VECTORS
+std::int32_t NearestEntryTable::nearest(std::uint8_t red, std::uint8_t green, std::uint8_t blue) const {
+    // Distance and place in one key, distance x 256 + place: the least key is
+    // the nearest entry and, among equally near ones, the lowest. Eight
+    // running minima over the 256 places make a loop the compiler turns into
+    // vector code. The largest key, an unused place's, still fits 31 bits.
+    std::int32_t least[8];
+    for (int j = 0; j < 8; ++j) least[j] = INT32_MAX;
+    for (int i = 0; i < 256; i += 8)
+        for (int j = 0; j < 8; ++j) {
+            const std::int32_t dr = red_[i + j] - red, dg = green_[i + j] - green,
+                               db = blue_[i + j] - blue;
+            const std::int32_t key = ((dr * dr + dg * dg + db * db) << 8) | (i + j);
+            least[j] = std::min(least[j], key);
+        }
+    std::int32_t key = least[0];
+    for (int j = 1; j < 8; ++j) key = std::min(key, least[j]);
+    return key & 0xFF;
+}
+
 GdiHandle createPalette(const PaletteEntry* entries, std::int32_t count) {
     if (!entries || count <= 0 || count > 256) return 0;
     Palette p;
-    p.entries.assign(entries, entries + count);
+    p.table.assign(entries, count);
     return registry().add(Object(std::move(p)));
 }
 
 std::int32_t nearestPaletteIndex(GdiHandle palette, std::uint32_t color) {
     Palette* p = registry().get<Palette>(palette);
     if (!p) return 0;
-    const int r = int(color & 0xFF), g = int((color >> 8) & 0xFF), b = int((color >> 16) & 0xFF);
-    std::int32_t best = 0;
-    std::int64_t bestD = INT64_MAX;
-    for (std::size_t i = 0; i < p->entries.size(); ++i) {
-        const PaletteEntry& e = p->entries[i];
-        const std::int64_t dr = r - e.red, dg = g - e.green, db = b - e.blue;
-        const std::int64_t d = dr * dr + dg * dg + db * db;
-        if (d < bestD) {
-            bestD = d;
-            best = static_cast<std::int32_t>(i);
-            if (d == 0) break;
-        }
-    }
-    return best;
+    return p->table.nearest(std::uint8_t(color & 0xFF), std::uint8_t((color >> 8) & 0xFF),
+                            std::uint8_t((color >> 16) & 0xFF));
 }
 
 }  // namespace vorlet
