@@ -202,9 +202,9 @@ void BM_ImportStages(benchmark::State& state) {
     StageTimes counted;
     {
         long yields = 0;
-        auto previous = setYieldHook([&yields] { ++yields; });
+        setYieldHook([&yields] { ++yields; });
         runStages(folder.path(), count, counted, &yields);
-        setYieldHook(previous);
+        qt::installQtServices();  // the program's hook, as it installs it
     }
     StageTimes t;
     for (auto _ : state) runStages(folder.path(), count, t, nullptr);

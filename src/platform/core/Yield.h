@@ -1,14 +1,28 @@
 #pragma once
 // "Yield to the event loop" for long loops on the one user-interface thread.
-// The Qt side installs a hook that runs pending events at most every ~10 ms,
-// so a yield per pixel costs next to nothing; tests install their own.
+// Loops yield per row and even per pixel, so a yield must cost next to
+// nothing: DoEvents only counts down, and every `callsPerRun` calls runs the
+// hook. The Qt side installs a hook that runs pending events at most every
+// ~10 ms and asks to be run every few dozen yields; tests install their own,
+// which see every yield.
 
+#include <cstdint>
 #include <functional>
 
 namespace vorlet {
 
-void DoEvents();
-// Installs the hook (an empty function removes it); returns the previous one.
-std::function<void()> setYieldHook(std::function<void()> hook);
+namespace yield_detail {
+inline std::int32_t countdown = 1;
+void runHook();
+}  // namespace yield_detail
+
+inline void DoEvents() {
+    if (--yield_detail::countdown <= 0) yield_detail::runHook();
+}
+
+// Installs the hook (an empty function removes it), run on every
+// `callsPerRun`-th yield (at least 1); returns the previous hook. A hook
+// restored from that result is run on every yield.
+std::function<void()> setYieldHook(std::function<void()> hook, std::int32_t callsPerRun = 1);
 
 }  // namespace vorlet

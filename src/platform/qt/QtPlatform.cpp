@@ -42,13 +42,19 @@ void installQtServices() {
     setMessageService(&messages);
     // Long loops yield per row and per pixel; only every ~10 ms do we actually
     // run the event loop, which keeps the windows responsive at little cost.
+    // Even reading the clock is too dear for a yield per pixel, so it is read
+    // once every kYieldsPerClockRead yields, a fraction of a millisecond of
+    // work in every loop that yields.
+    constexpr std::int32_t kYieldsPerClockRead = 64;
     static QElapsedTimer sinceLast;
     sinceLast.start();
-    setYieldHook([] {
-        if (sinceLast.elapsed() < 10) return;
-        QApplication::processEvents();
-        sinceLast.restart();
-    });
+    setYieldHook(
+        [] {
+            if (sinceLast.elapsed() < 10) return;
+            QApplication::processEvents();
+            sinceLast.restart();
+        },
+        kYieldsPerClockRead);
 }
 
 }  // namespace vorlet::qt
