@@ -270,12 +270,14 @@ inline std::int64_t stretchSource(std::int64_t i, std::int64_t srcSize, std::int
     return ((2 * i + 1) * srcSize) / (2 * dstSize);
 }
 
-// One stretched (or one-to-one) pass; `op` gets (srcRow, sx, dstRow, dx) for
-// every destination pixel whose source lies inside the source bitmap.
-template <class Op>
-void forEachStretched(const Bitmap& src, Bitmap& dst, std::int32_t x, std::int32_t y,
-                      std::int32_t w, std::int32_t h, std::int32_t sx, std::int32_t sy,
-                      std::int32_t sw, std::int32_t sh, Op&& op) {
+// One stretched (or one-to-one) pass, a row at a time: `rowOp` gets
+// (srcRow, dstRow, sxs, dxs, n, runs) for every destination row whose source
+// lies inside the source bitmap, with the n source and destination columns
+// of its pixels; `runs` is true when both advance by one pixel at a time.
+template <class RowOp>
+void forEachStretchedRow(const Bitmap& src, Bitmap& dst, std::int32_t x, std::int32_t y,
+                         std::int32_t w, std::int32_t h, std::int32_t sx, std::int32_t sy,
+                         std::int32_t sw, std::int32_t sh, RowOp&& rowOp) {
     if (w <= 0 || h <= 0 || sw <= 0 || sh <= 0) return;
     if (src.width == 0 || src.height == 0 || dst.width == 0 || dst.height == 0) return;
     const std::int64_t x0 = std::max<std::int64_t>(0, x);
@@ -293,13 +295,71 @@ void forEachStretched(const Bitmap& src, Bitmap& dst, std::int32_t x, std::int32
         sxs.push_back(static_cast<std::int32_t>(s));
     }
     if (dxs.empty()) return;
+    bool runs = true;
+    for (std::size_t k = 1; k < dxs.size() && runs; ++k)
+        runs = dxs[k] == dxs[k - 1] + 1 && sxs[k] == sxs[k - 1] + 1;
     for (std::int64_t dy = y0; dy < y1; ++dy) {
         const std::int64_t s = std::int64_t(sy) + stretchSource(dy - y, sh, h);
         if (s < 0 || s >= src.height) continue;
-        const std::uint8_t* srow = src.row(static_cast<std::int32_t>(s));
-        std::uint8_t* drow = dst.row(static_cast<std::int32_t>(dy));
-        for (std::size_t k = 0; k < dxs.size(); ++k) op(srow, sxs[k], drow, dxs[k]);
+        rowOp(src.row(static_cast<std::int32_t>(s)), dst.row(static_cast<std::int32_t>(dy)),
+              sxs.data(), dxs.data(), dxs.size(), runs);
     }
+}
+
+// The same, pixel by pixel: `op` gets (srcRow, sx, dstRow, dx).
+template <class Op>
+void forEachStretched(const Bitmap& src, Bitmap& dst, std::int32_t x, std::int32_t y,
+                      std::int32_t w, std::int32_t h, std::int32_t sx, std::int32_t sy,
+                      std::int32_t sw, std::int32_t sh, Op&& op) {
+    forEachStretchedRow(src, dst, x, y, w, h, sx, sy, sw, sh,
+                        [&](const std::uint8_t* srow, std::uint8_t* drow, const std::int32_t* sxs,
+                            const std::int32_t* dxs, std::size_t n, bool) {
+                            for (std::size_t k = 0; k < n; ++k) op(srow, sxs[k], drow, dxs[k]);
+                        });
+}
+
+// Copies (or stretches) pixels between two bitmaps following the depth rules.
+// The common cases onto a 32-bit bitmap go a row at a time: 32-bit rows as
+// whole blocks, and indexed rows through their colour table.
+void copyPixels(const Bitmap& src, Bitmap& dst, std::int32_t x, std::int32_t y, std::int32_t w,
+                std::int32_t h, std::int32_t sx, std::int32_t sy, std::int32_t sw, std::int32_t sh) {
+    if (dst.bpp == 32 && src.bpp == 32) {
+        forEachStretchedRow(src, dst, x, y, w, h, sx, sy, sw, sh,
+                            [](const std::uint8_t* srow, std::uint8_t* drow, const std::int32_t* sxs,
+                               const std::int32_t* dxs, std::size_t n, bool runs) {
+                                if (runs) {
+                                    std::memcpy(drow + std::size_t(dxs[0]) * 4,
+                                                srow + std::size_t(sxs[0]) * 4, n * 4);
+                                    return;
+                                }
+                                for (std::size_t k = 0; k < n; ++k)
+                                    std::memcpy(drow + std::size_t(dxs[k]) * 4,
+                                                srow + std::size_t(sxs[k]) * 4, 4);
+                            });
+        return;
+    }
+    if (dst.bpp == 32 && src.bpp <= 8) {
+        // Indices past the table read as black.
+        std::uint32_t quads[256] = {};
+        for (std::size_t i = 0; i < src.table.size() && i < 256; ++i) quads[i] = quadOf(src.table[i]);
+        const std::int32_t bpp = src.bpp;
+        forEachStretchedRow(src, dst, x, y, w, h, sx, sy, sw, sh,
+                            [&quads, bpp](const std::uint8_t* srow, std::uint8_t* drow,
+                                          const std::int32_t* sxs, const std::int32_t* dxs,
+                                          std::size_t n, bool) {
+                                for (std::size_t k = 0; k < n; ++k) {
+                                    const std::uint32_t i =
+                                        bpp == 8 ? srow[sxs[k]] : readIndex(srow, sxs[k], bpp);
+                                    std::memcpy(drow + std::size_t(dxs[k]) * 4, &quads[i], 4);
+                                }
+                            });
+        return;
+    }
+    PixelCopier copier(src, dst);
+    forEachStretched(src, dst, x, y, w, h, sx, sy, sw, sh,
+                     [&](const std::uint8_t* sr, std::int32_t px, std::uint8_t* dr, std::int32_t qx) {
+                         copier.copy(sr, px, dr, qx);
+                     });
 }
 
 void fillBitmap(Bitmap& b, const GdiRect& r, std::uint32_t color) {
@@ -308,8 +368,16 @@ void fillBitmap(Bitmap& b, const GdiRect& r, std::uint32_t color) {
     const std::int64_t y0 = std::max<std::int64_t>(0, r.top);
     const std::int64_t y1 = std::min<std::int64_t>(b.height, r.bottom);
     if (x0 >= x1 || y0 >= y1) return;
-    PixelWriter writer(b);
     const std::uint32_t quad = quadFromColor(resolveColor(color));
+    if (b.bpp == 32) {
+        const std::uint32_t q = quad & 0x00FFFFFF;
+        for (std::int64_t y = y0; y < y1; ++y) {
+            std::uint8_t* row = b.row(static_cast<std::int32_t>(y));
+            for (std::int64_t x = x0; x < x1; ++x) std::memcpy(row + x * 4, &q, 4);
+        }
+        return;
+    }
+    PixelWriter writer(b);
     for (std::int64_t y = y0; y < y1; ++y) {
         std::uint8_t* row = b.row(static_cast<std::int32_t>(y));
         for (std::int64_t x = x0; x < x1; ++x) writer.put(row, static_cast<std::int32_t>(x), quad);
@@ -429,11 +497,7 @@ GdiHandle createBitmapFromDib(std::int32_t width, std::int32_t height, std::int3
     }
     Bitmap dst;
     if (!makeBitmap(dst, width, rows, 32, true, false, false)) return 0;
-    PixelCopier copier(src, dst);
-    forEachStretched(src, dst, 0, 0, width, rows, 0, 0, width, rows,
-                     [&](const std::uint8_t* sr, std::int32_t sx, std::uint8_t* dr, std::int32_t dx) {
-                         copier.copy(sr, sx, dr, dx);
-                     });
+    copyPixels(src, dst, 0, 0, width, rows, 0, 0, width, rows);
     // Screen pixels are B, G, R, 0: a 32-bit source's fourth byte stays behind.
     if (bitsPerPixel == 32)
         for (std::size_t i = 3; i < dst.bits.size(); i += 4) dst.bits[i] = 0;
@@ -544,6 +608,12 @@ std::int32_t getDibBits(GdiHandle bitmap, std::int32_t bitsPerPixel, bool topDow
         std::uint8_t* drow = o + std::size_t(m) * std::size_t(stride);
         std::memset(drow, 0, static_cast<std::size_t>(stride));
         const std::uint8_t* srow = b->row(y);
+        if (b->bpp == 32 && bitsPerPixel == 32) {
+            // Blue, green and red as they are; the fourth byte is always 0.
+            std::memcpy(drow, srow, std::size_t(b->width) * 4);
+            for (std::size_t i = 3; i < std::size_t(b->width) * 4; i += 4) drow[i] = 0;
+            continue;
+        }
         for (std::int32_t x = 0; x < b->width; ++x) {
             const std::uint32_t q = readQuad(*b, srow, x);
             std::uint8_t* p = drow + std::size_t(x) * (bitsPerPixel / 8);
@@ -634,11 +704,7 @@ std::int32_t copyBetween(Bitmap& s, Bitmap& d, std::int32_t x, std::int32_t y, s
         snapshot = s;
         src = &snapshot;
     }
-    PixelCopier copier(*src, d);
-    forEachStretched(*src, d, x, y, w, h, sx, sy, sw, sh,
-                     [&](const std::uint8_t* sr, std::int32_t px, std::uint8_t* dr, std::int32_t qx) {
-                         copier.copy(sr, px, dr, qx);
-                     });
+    copyPixels(*src, d, x, y, w, h, sx, sy, sw, sh);
     return 1;
 }
 
