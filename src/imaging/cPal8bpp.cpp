@@ -270,52 +270,57 @@ void cPal8bpp::AddColorToTree(std::int32_t node, std::int32_t level,
                               std::uint8_t bMin, std::uint8_t bMax,
                               std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
     // Split each channel's range at its mid-point; the weighted value decides
-    // the side, and the range narrows to that side.
+    // the side, and the range narrows to that side. A weight of 1 leaves the
+    // value as it is, so the comparison can stay in integers.
     auto split = [](std::uint8_t value, float weight, std::uint8_t& lo, std::uint8_t& hi) -> int {
         // (lo + hi) / 2 rounded half to even, in integers: a half rounds up
         // only from an odd floor.
         const unsigned sum = unsigned(lo) + unsigned(hi);
         const unsigned floor = sum >> 1;
         const auto mid = static_cast<std::uint8_t>(floor + (sum & floor & 1u));
-        const float v = static_cast<float>(value) * weight;
-        if (v <= static_cast<float>(mid)) {
+        const bool low = weight == 1.0f ? value <= mid
+                                        : static_cast<float>(value) * weight <= static_cast<float>(mid);
+        if (low) {
             hi = mid;
             return 0;
         }
         lo = mid;
         return 1;
     };
-    const int bitR = split(red, m_WeightR, rMin, rMax);
-    const int bitG = split(green, m_WeightG, gMin, gMax);
-    const int bitB = split(blue, m_WeightB, bMin, bMax);
-    const int k = bitR + 2 * bitG + 4 * bitB;
+    // One level per step, from `node` down to the leaf that counts the colour.
+    for (;; ++level) {
+        const int bitR = split(red, m_WeightR, rMin, rMax);
+        const int bitG = split(green, m_WeightG, gMin, gMax);
+        const int bitB = split(blue, m_WeightB, bMin, bMax);
+        const int k = bitR + 2 * bitG + 4 * bitB;
 
-    std::int32_t child = m_Node[node].Child[k];
-    if (child == 0) {
-        child = AllocateNode();
-        m_Node[node].Child[k] = child;
+        std::int32_t child = m_Node[node].Child[k];
+        if (child == 0) {
+            child = AllocateNode();
+            m_Node[node].Child[k] = child;
+            OctreeNode& c = m_Node[child];
+            c.NextNode = 0;
+            c.IsLeaf = (level == m_MaxLevel);
+            c.Count = 0;
+            c.SumR = c.SumG = c.SumB = 0;
+        }
+
         OctreeNode& c = m_Node[child];
-        c.NextNode = 0;
-        c.IsLeaf = (level == m_MaxLevel);
-        c.Count = 0;
-        c.SumR = c.SumG = c.SumB = 0;
+        if (c.IsLeaf) {
+            if (c.Count == 0) ++m_LeafCount;
+            ++c.Count;
+            c.SumR += red;
+            c.SumG += green;
+            c.SumB += blue;
+            return;
+        }
+        if (!c.InReducibleList) {
+            c.NextNode = m_ReducibleHead[level];
+            m_ReducibleHead[level] = child;
+            c.InReducibleList = true;
+        }
+        node = child;
     }
-
-    OctreeNode& c = m_Node[child];
-    if (c.IsLeaf) {
-        if (c.Count == 0) ++m_LeafCount;
-        ++c.Count;
-        c.SumR += red;
-        c.SumG += green;
-        c.SumB += blue;
-        return;
-    }
-    if (!c.InReducibleList) {
-        c.NextNode = m_ReducibleHead[level];
-        m_ReducibleHead[level] = child;
-        c.InReducibleList = true;
-    }
-    AddColorToTree(child, level + 1, rMin, rMax, gMin, gMax, bMin, bMax, red, green, blue);
 }
 
 bool cPal8bpp::ReduceTree() {
