@@ -42,6 +42,8 @@ namespace {
 
 constexpr int kSide = 256;
 constexpr int kTga = 2;  // the file-type list's TGA entry
+// How often the program runs its yield hook (see installQtServices).
+constexpr std::int32_t kYieldsPerHookRun = 64;
 
 // Fractal-like picture k: smooth gradients, a ripple and a little noise, so
 // nearly every pixel has a colour of its own (as a plasma picture does).
@@ -114,6 +116,18 @@ void BM_ImportRun(benchmark::State& state) {
     RecordingMessages messages;
     MessageService* previousMessages = setMessageService(&messages);
     double seconds = 0;
+    // The time spent inside the program's yield hook (its clock read and the
+    // event loop it runs), taken as often as the program takes it. Only the
+    // countdown between its runs stays outside: see BM_ImportStages.
+    double inHook = 0;
+    auto programHook = setYieldHook({});
+    setYieldHook(
+        [&inHook, &programHook] {
+            const auto start = Clock::now();
+            programHook();
+            inHook += std::chrono::duration<double>(Clock::now() - start).count();
+        },
+        kYieldsPerHookRun);
     for (auto _ : state) {
         state.PauseTiming();
         openImport(folder.path());
@@ -130,7 +144,9 @@ void BM_ImportRun(benchmark::State& state) {
         state.ResumeTiming();
     }
     setMessageService(previousMessages);
+    qt::installQtServices();
     state.counters["ms_per_picture"] = 1000.0 * seconds / double(state.iterations()) / count;
+    state.counters["share_in_yield_hook"] = inHook / seconds;
 }
 
 // The same run, step by step as the import takes it, each stage on its own
