@@ -233,11 +233,31 @@ void SkinFace::drawPieces(QPainter& p) {
             const int x2 = px(toPixels(line->X2())), y2 = px(toPixels(line->Y2()));
             const QColor c = toQColor(line->BorderColor());
             // Every pixel from the start up to the end point, the end excluded.
+            // Neighbouring pixels in a row or a column go out as one rectangle:
+            // a skin's lines are nearly all straight, and a rectangle for each
+            // pixel made every repaint (the progress window's, many times in
+            // an import) slow.
+            QRect run;
+            auto plot = [&](int x, int y) {
+                if (!faceRect.contains(x, y)) return;
+                if (!run.isEmpty()) {
+                    const bool inRow = run.height() == 1 && y == run.top() &&
+                                       (x == run.right() + 1 || x == run.left() - 1);
+                    const bool inColumn = run.width() == 1 && x == run.left() &&
+                                          (y == run.bottom() + 1 || y == run.top() - 1);
+                    if (inRow || inColumn) {
+                        run = run.united(QRect(x, y, 1, 1));
+                        return;
+                    }
+                    p.fillRect(run, c);
+                }
+                run = QRect(x, y, 1, 1);
+            };
             const int dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1);
             const int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
             int err = dx + dy;
             while (!(x1 == x2 && y1 == y2)) {
-                if (faceRect.contains(x1, y1)) p.fillRect(x1, y1, 1, 1, c);
+                plot(x1, y1);
                 const int e2 = 2 * err;
                 if (e2 >= dy) {
                     err += dy;
@@ -248,6 +268,7 @@ void SkinFace::drawPieces(QPainter& p) {
                     y1 += sy;
                 }
             }
+            if (!run.isEmpty()) p.fillRect(run, c);
         } else if (auto* label = dynamic_cast<SkinLabel*>(piece.get())) {
             if (label->Caption().empty()) continue;
             const QRect box(px(toPixels(label->Left())), px(toPixels(label->Top())),
