@@ -37,24 +37,6 @@ void scanBounds(const Surface& pic, const PictureBits& bits, std::int32_t& w, st
                                bits.height());
 }
 
-std::int16_t nearestUncached(const std::array<PalQuad, 256>& pal, std::uint8_t r, std::uint8_t g,
-                             std::uint8_t b) {
-    std::int32_t best = 0;
-    std::int32_t bestDistance = 0x7FFFFFFF;
-    for (std::int32_t i = 0; i < 256; ++i) {
-        const std::int32_t dr = std::int32_t(pal[i].Red) - r;
-        const std::int32_t dg = std::int32_t(pal[i].Green) - g;
-        const std::int32_t db = std::int32_t(pal[i].Blue) - b;
-        const std::int32_t d = dr * dr + dg * dg + db * db;
-        if (d < bestDistance) {
-            bestDistance = d;
-            best = i;
-            if (d == 0) break;
-        }
-    }
-    return static_cast<std::int16_t>(best);
-}
-
 }  // namespace
 
 ImportPalette::ImportPalette() : ColorList(kListStep + 1), cache_(kCacheSize) {}
@@ -197,6 +179,10 @@ void SetTransparentEntry(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
 
 void CreateGdiPalette(ImportPalette& ip) {
     ip.lookup_ = ip.Pal;
+    std::array<PaletteEntry, 256> entries;
+    for (std::size_t i = 0; i < 256; ++i)
+        entries[i] = PaletteEntry{ip.Pal[i].Red, ip.Pal[i].Green, ip.Pal[i].Blue, 0};
+    ip.nearest_.assign(entries.data(), 256);
     for (auto& slot : ip.cache_) slot.key = 0;
 }
 
@@ -207,7 +193,7 @@ std::int16_t NearestPaletteIndex(ImportPalette& ip, std::uint8_t r, std::uint8_t
         return 255;
     auto& slot = ip.cache_[((k * 2654435761u) >> 16) & (kCacheSize - 1)];
     if (slot.key == (k | kCacheValid)) return slot.index;
-    const std::int16_t index = nearestUncached(ip.lookup_, r, g, b);
+    const auto index = static_cast<std::int16_t>(ip.nearest_.nearest(r, g, b));
     slot.key = k | kCacheValid;
     slot.index = static_cast<std::uint8_t>(index);
     return index;

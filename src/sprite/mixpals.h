@@ -15,6 +15,7 @@
 // lowest index on ties, remembered per colour until the palette changes.
 
 #include "sprite/ColorSet.h"
+#include "platform/core/Gdi.h"
 #include "platform/core/PictureBits.h"
 
 #include <array>
@@ -57,6 +58,7 @@ struct ImportPalette {
     ColorSet inPalette_;  // colours stored in Pal by the last build
     std::vector<std::uint32_t> paletteKeys_;
     std::array<PalQuad, 256> lookup_{};  // the palette the lookups answer from
+    NearestEntryTable nearest_;          // the same, laid out for the search
     bool transparentAt255_ = false;      // SetTransparentEntry moved a colour to 255
     PalQuad transparent_{};
     struct CacheSlot {
