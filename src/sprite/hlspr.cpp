@@ -46,8 +46,12 @@ void writeFrameHeader(ByteWriter& w, const FrameHeader& f) {
 
 enum class LoadResult { Ok, NotSprite, NoFrames, Not8bpp, Failed };
 
-// Reads the whole file into `doc`, which the caller throws away on failure.
-LoadResult parseSprite(ByteReader& r, SpriteDocument& doc) {
+// A sprite file larger than this is refused rather than read.
+constexpr std::uint64_t kMaxSpriteFileBytes = std::uint64_t(1) << 31;
+
+// Reads and checks the header and the palette into `doc`, which the caller
+// throws away on failure.
+LoadResult parseHead(ByteReader& r, SpriteDocument& doc) {
     SpriteHeader& h = doc.SprHeader;
     if (!readHeader(r, h)) return LoadResult::Failed;
     if (h.Ident != kMagic) return LoadResult::NotSprite;
@@ -58,12 +62,26 @@ LoadResult parseSprite(ByteReader& r, SpriteDocument& doc) {
     // One frame size for the whole document; anything else (including the
     // differently laid out group frames) is refused rather than misread.
     if (h.Width < 1 || h.Height < 1) return LoadResult::Failed;
+    return LoadResult::Ok;
+}
+
+// The bytes the frames of a checked header take, when `available` holds them.
+// Nothing is allocated for frames the file cannot hold.
+bool framesFit(const SpriteHeader& h, std::uint64_t available, std::uint64_t& needed) {
+    const std::uint64_t perFrame =
+        kFrameHeaderBytes + std::uint64_t(h.Width) * std::uint64_t(h.Height);
+    // The first test keeps the product from overflowing.
+    if (perFrame > available || perFrame * std::uint64_t(h.NumFrames) > available) return false;
+    needed = perFrame * std::uint64_t(h.NumFrames);
+    return true;
+}
+
+// Reads the frames that follow a checked header into `doc`.
+LoadResult parseFrames(ByteReader& r, SpriteDocument& doc) {
+    const SpriteHeader& h = doc.SprHeader;
     const std::uint64_t pixels = std::uint64_t(h.Width) * std::uint64_t(h.Height);
-    const std::uint64_t perFrame = kFrameHeaderBytes + pixels;
-    // Nothing is allocated for frames the file cannot hold (the first test
-    // keeps the product below from overflowing).
-    if (perFrame > r.remaining() || perFrame * std::uint64_t(h.NumFrames) > r.remaining())
-        return LoadResult::Failed;
+    std::uint64_t needed = 0;
+    if (!framesFit(h, r.remaining(), needed)) return LoadResult::Failed;
 
     doc.SprFrames.assign(static_cast<std::size_t>(h.NumFrames), FrameData{});
     doc.FrameOrder.assign(static_cast<std::size_t>(h.NumFrames), 0);
@@ -74,10 +92,58 @@ LoadResult parseSprite(ByteReader& r, SpriteDocument& doc) {
             return LoadResult::Failed;
         const std::uint8_t* src = r.take(static_cast<std::size_t>(pixels));
         if (!src) return LoadResult::Failed;
-        doc.SprFrames[std::size_t(k)].Pixels.assign(src, src + pixels);
+        FrameData& frame = doc.SprFrames[std::size_t(k)];
+        frame.Pixels.assign(src, src + pixels);
+        frame.Record = f;
         doc.FrameOrder[std::size_t(k)] = k;
     }
     return LoadResult::Ok;
+}
+
+// The header and palette first, so that a file that is no sprite is told as
+// such without reading the rest of it; then the frames, in one read.
+LoadResult loadFile(const std::string& fileName, SpriteDocument& doc) {
+    InputFile file;
+    if (!file.open(fileName)) return LoadResult::Failed;
+    constexpr std::size_t kHeadBytes = kSpriteHeaderBytes + kSpritePaletteBytes;
+    std::uint8_t head[kHeadBytes];
+    std::size_t got = 0;
+    if (!file.read(head, kHeadBytes, got)) return LoadResult::Failed;
+    ByteReader headReader(head, got);
+    const LoadResult result = parseHead(headReader, doc);
+    if (result != LoadResult::Ok) return result;
+
+    std::uint64_t needed = 0;
+    if (file.size() > kMaxSpriteFileBytes || !framesFit(doc.SprHeader, file.size() - got, needed))
+        return LoadResult::Failed;
+    Bytes frames(static_cast<std::size_t>(needed));
+    if (!file.read(frames.data(), frames.size(), got) || got != frames.size())
+        return LoadResult::Failed;
+    ByteReader frameReader(frames);
+    return parseFrames(frameReader, doc);
+}
+
+// Takes the loaded document on success, or tells the user why not.
+bool finishLoad(SpriteDocument& doc, SpriteDocument& scratch, LoadResult result,
+                const std::string& fileName) {
+    switch (result) {
+    case LoadResult::Ok:
+        doc = std::move(scratch);
+        return true;
+    case LoadResult::NotSprite:
+        MsgBox("Not A Half-Life Sprite " + fileName);
+        return false;
+    case LoadResult::NoFrames:
+        MsgBox("No Sprites In File");
+        return false;
+    case LoadResult::Not8bpp:
+        MsgBox("Not 8bpp sprite");
+        return false;
+    case LoadResult::Failed:
+        break;
+    }
+    MsgBox(kLoadError);
+    return false;
 }
 
 }  // namespace
@@ -129,43 +195,23 @@ bool LoadSprite(SpriteDocument& doc, const Bytes& data, const std::string& fileN
     SpriteDocument scratch;
     LoadResult result;
     try {
-        result = parseSprite(r, scratch);
+        result = parseHead(r, scratch);
+        if (result == LoadResult::Ok) result = parseFrames(r, scratch);
     } catch (const std::bad_alloc&) {
         result = LoadResult::Failed;
     }
-    switch (result) {
-    case LoadResult::Ok:
-        doc = std::move(scratch);
-        return true;
-    case LoadResult::NotSprite:
-        MsgBox("Not A Half-Life Sprite " + fileName);
-        return false;
-    case LoadResult::NoFrames:
-        MsgBox("No Sprites In File");
-        return false;
-    case LoadResult::Not8bpp:
-        MsgBox("Not 8bpp sprite");
-        return false;
-    case LoadResult::Failed:
-        break;
-    }
-    MsgBox(kLoadError);
-    return false;
+    return finishLoad(doc, scratch, result, fileName);
 }
 
 bool LoadSprite(SpriteDocument& doc, const std::string& fileName) {
-    Bytes data;
-    bool read = false;
+    SpriteDocument scratch;
+    LoadResult result;
     try {
-        read = readFileBytes(fileName, data);
+        result = loadFile(fileName, scratch);
     } catch (const std::bad_alloc&) {
-        read = false;
+        result = LoadResult::Failed;
     }
-    if (!read) {
-        MsgBox(kLoadError);
-        return false;
-    }
-    return LoadSprite(doc, data, fileName);
+    return finishLoad(doc, scratch, result, fileName);
 }
 
 bool LoadSprite(const std::string& fileName) { return LoadSprite(spriteDocument(), fileName); }
@@ -174,15 +220,18 @@ bool EncodeSprite(const SpriteDocument& doc, Bytes& out) {
     const SpriteHeader& h = doc.SprHeader;
     const FrameHeader& f = doc.SprFrameHeader;
     // Only a document that reads back as it is gets written: at least one
-    // frame, every slot Width x Height bytes, the shared record matching.
+    // frame, every slot Width x Height bytes, every record matching.
     if (h.NumFrames < 1 || h.NumFrames > kMaxSpriteFrames) return false;
     if (doc.SprFrames.size() != std::size_t(h.NumFrames) ||
         doc.FrameOrder.size() != std::size_t(h.NumFrames))
         return false;
     if (h.Width < 1 || h.Height < 1 || f.Width != h.Width || f.Height != h.Height) return false;
     const std::uint64_t pixels = std::uint64_t(h.Width) * std::uint64_t(h.Height);
-    for (const FrameData& frame : doc.SprFrames)
+    for (const FrameData& frame : doc.SprFrames) {
         if (frame.Pixels.size() != pixels) return false;
+        if (frame.Record && (frame.Record->Width != h.Width || frame.Record->Height != h.Height))
+            return false;
+    }
     for (std::int32_t slot : doc.FrameOrder)
         if (slot < 0 || slot >= h.NumFrames) return false;
 
@@ -206,9 +255,9 @@ bool EncodeSprite(const SpriteDocument& doc, Bytes& out) {
         w.u8(e.Blue);
     }
     for (std::int32_t slot : doc.FrameOrder) {
-        writeFrameHeader(w, f);
-        const auto& px = doc.SprFrames[std::size_t(slot)].Pixels;
-        w.raw(px.data(), px.size());
+        const FrameData& frame = doc.SprFrames[std::size_t(slot)];
+        writeFrameHeader(w, frame.Record ? *frame.Record : f);
+        w.raw(frame.Pixels.data(), frame.Pixels.size());
     }
     out = std::move(w.bytes());
     return true;

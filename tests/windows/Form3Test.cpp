@@ -522,22 +522,39 @@ TEST_F(Form3Fixture, IfTheFileExistsPolicies) {
 }
 
 TEST_F(Form3Fixture, AFailedWriteIsReportedAndEndsTheRun) {
-    for (Format f : {Bmp, Tga, Pcx}) {
-        const std::string ext = f == Bmp ? ".bmp" : f == Tga ? ".tga" : ".pcx";
-        SCOPED_TRACE(ext);
-        std::filesystem::remove_all(out);
-        std::filesystem::create_directory(out);
-        // A folder where the first frame's file should go.
-        std::filesystem::create_directory(outFile("fire_0" + ext));
-        select({0, 1, 2});
-        messages.shown.clear();
-        extract(openExtract(), f, Overwrite);
-        EXPECT_EQ(messages.shown, (std::vector<std::string>{"Error Writing fire_0" + ext +
-                                                            ". Extraction Stopped."}));
-        EXPECT_EQ(filesIn(out), (std::vector<std::string>{"fire_0" + ext}));
-        EXPECT_TRUE(std::filesystem::is_directory(outFile("fire_0" + ext)));
-        expectRunClosed();
-        test::runDeferredDeletes();
+    for (bool readOnly : {false, true}) {
+        for (Format f : {Bmp, Tga, Pcx}) {
+            const std::string ext = f == Bmp ? ".bmp" : f == Tga ? ".tga" : ".pcx";
+            const std::string first = outFile("fire_0" + ext);
+            SCOPED_TRACE(ext + (readOnly ? " read-only file" : " folder"));
+            std::filesystem::remove_all(out);
+            std::filesystem::create_directory(out);
+            // Where the first frame's file should go: a folder, or a file the
+            // user made read-only (refused on its mode, even for root).
+            if (readOnly) {
+                ASSERT_TRUE(test::writeFile(first, Bytes{1, 2, 3}));
+                std::filesystem::permissions(first, std::filesystem::perms::owner_read |
+                                                        std::filesystem::perms::group_read |
+                                                        std::filesystem::perms::others_read);
+            } else {
+                std::filesystem::create_directory(first);
+            }
+            select({0, 1, 2});
+            messages.shown.clear();
+            extract(openExtract(), f, Overwrite);
+            EXPECT_EQ(messages.shown, (std::vector<std::string>{"Error Writing fire_0" + ext +
+                                                                ". Extraction Stopped."}));
+            EXPECT_EQ(filesIn(out), (std::vector<std::string>{"fire_0" + ext}));
+            if (readOnly) {
+                Bytes kept;
+                ASSERT_TRUE(readFileBytes(first, kept));
+                EXPECT_EQ(kept, (Bytes{1, 2, 3}));
+            } else {
+                EXPECT_TRUE(std::filesystem::is_directory(first));
+            }
+            expectRunClosed();
+            test::runDeferredDeletes();
+        }
     }
 }
 
