@@ -1,13 +1,66 @@
 #include "platform/core/Bytes.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <fcntl.h>
 #include <random>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace vorlet {
+
+namespace {
+
+// Moves past the first `done` bytes of the vector from `first` on.
+void advance(std::vector<iovec>& iov, std::size_t& first, std::size_t done) {
+    while (done > 0 && first < iov.size()) {
+        if (done >= iov[first].iov_len) {
+            done -= iov[first].iov_len;
+            ++first;
+        } else {
+            iov[first].iov_base = static_cast<std::uint8_t*>(iov[first].iov_base) + done;
+            iov[first].iov_len -= done;
+            done = 0;
+        }
+    }
+}
+
+// readv or writev over all of `iov`, as many at a time as one call takes.
+// Answers the bytes moved, or -1 on an error; a read stops early only at the
+// end of the file.
+template <class Call>
+std::int64_t transferAll(std::vector<iovec> iov, Call call) {
+    std::int64_t total = 0;
+    std::size_t first = 0;
+    while (first < iov.size()) {
+        if (iov[first].iov_len == 0) {
+            ++first;
+            continue;
+        }
+        const int count = static_cast<int>(std::min<std::size_t>(iov.size() - first, IOV_MAX));
+        const ssize_t n = call(&iov[first], count);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return -1;
+        if (n == 0) break;
+        total += n;
+        advance(iov, first, static_cast<std::size_t>(n));
+    }
+    return total;
+}
+
+template <class Pieces>
+std::vector<iovec> iovecsOf(const Pieces& pieces) {
+    std::vector<iovec> iov;
+    iov.reserve(pieces.size());
+    for (const auto& p : pieces)
+        iov.push_back({const_cast<std::uint8_t*>(p.data()), p.size()});
+    return iov;
+}
+
+}  // namespace
 
 bool ByteReader::seek(std::size_t pos) {
     if (pos > size_) return false;
@@ -170,6 +223,16 @@ bool InputFile::read(void* out, std::size_t count, std::size_t& got) {
     return true;
 }
 
+bool InputFile::read(const ReadPieces& pieces, std::size_t& got) {
+    got = 0;
+    if (fd_ < 0) return false;
+    const std::int64_t n =
+        transferAll(iovecsOf(pieces), [this](const iovec* v, int c) { return ::readv(fd_, v, c); });
+    if (n < 0) return false;
+    got = static_cast<std::size_t>(n);
+    return true;
+}
+
 bool readFileBytes(const std::string& path, Bytes& out, std::uint64_t maxSize) {
     out.clear();
     InputFile file;
@@ -218,7 +281,7 @@ static bool flushFolder(const std::string& folder) {
     return ok;
 }
 
-bool replaceFileAtomically(const std::string& target, const void* data, std::size_t size) {
+bool replaceFileAtomically(const std::string& target, const WritePieces& pieces) {
     std::string path = target;
     if (path.empty() || !followLinks(path)) return false;
     struct stat old {};
@@ -250,15 +313,11 @@ bool replaceFileAtomically(const std::string& target, const void* data, std::siz
         if (fd < 0 && errno != EEXIST) return false;
     }
     if (fd < 0) return false;
-    const auto* p = static_cast<const std::uint8_t*>(data);
-    std::size_t done = 0;
-    bool ok = true;
-    while (done < size) {
-        ssize_t n = ::write(fd, p + done, size - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) { ok = false; break; }
-        done += static_cast<std::size_t>(n);
-    }
+    std::uint64_t size = 0;
+    for (const auto& p : pieces) size += p.size();
+    const std::int64_t written =
+        transferAll(iovecsOf(pieces), [fd](const iovec* v, int c) { return ::writev(fd, v, c); });
+    bool ok = written >= 0 && static_cast<std::uint64_t>(written) == size;
     // Keep an existing file's permission bits for the replacement.
     if (ok && exists && S_ISREG(old.st_mode)) ::fchmod(fd, old.st_mode & 07777);
     // The data must be on the disk before the rename makes it the file, or a

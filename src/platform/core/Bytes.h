@@ -4,12 +4,17 @@
 
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <string>
 #include <vector>
 
 namespace vorlet {
 
 using Bytes = std::vector<std::uint8_t>;
+// Consecutive stretches of a file, each in memory of its own: a file is read
+// into or written from them in order without being gathered into one buffer.
+using ReadPieces = std::vector<std::span<std::uint8_t>>;
+using WritePieces = std::vector<std::span<const std::uint8_t>>;
 
 // Reads from a fixed buffer; every read past the end fails and leaves the
 // position where it was, so a truncated file is a failure, never garbage.
@@ -86,6 +91,8 @@ public:
     // Reads up to `count` bytes into `out`; `got` falls short only at the end
     // of the file. False on a read error or when nothing is open.
     bool read(void* out, std::size_t count, std::size_t& got);
+    // The same, filling each piece in turn.
+    bool read(const ReadPieces& pieces, std::size_t& got);
 
 private:
     int fd_ = -1;
@@ -103,7 +110,10 @@ bool readFileBytes(const std::string& path, Bytes& out,
 // is followed to the file it names (created when missing), and the link stays.
 // Refuses a target that is a directory or whose mode has no write bit.
 // Returns false (and leaves no temporary file) on any failure.
-bool replaceFileAtomically(const std::string& path, const void* data, std::size_t size);
+bool replaceFileAtomically(const std::string& path, const WritePieces& pieces);
+inline bool replaceFileAtomically(const std::string& path, const void* data, std::size_t size) {
+    return replaceFileAtomically(path, WritePieces{{static_cast<const std::uint8_t*>(data), size}});
+}
 inline bool replaceFileAtomically(const std::string& path, const Bytes& data) {
     return replaceFileAtomically(path, data.data(), data.size());
 }
