@@ -325,6 +325,22 @@ TEST_F(Form1Fixture, MovesReorderFramesNotItems) {
     EXPECT_TRUE(messages.shown().empty());
 }
 
+TEST_F(Form1Fixture, ADoubleClickOnAnArrowMovesTheFrameOnePlace) {
+    openFile(writeSprite("three.spr", makeDocument(2, 2, 3)));
+    qt::ListBox* list = form->List1;
+    list->setSelected(0, false);
+    list->setListIndex(2);
+    list->setSelected(2, true);
+    // Press, release, double-click press, release, as the platform sends them.
+    const QPoint at = form->Label1->rect().center();
+    test::sendMouse(form->Label1, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+    test::sendMouse(form->Label1, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+    test::sendMouse(form->Label1, QEvent::MouseButtonDblClick, at, Qt::LeftButton, Qt::LeftButton);
+    test::sendMouse(form->Label1, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(spriteDocument().FrameOrder, (std::vector<std::int32_t>{0, 2, 1}));
+    EXPECT_EQ(list->ListIndex(), 1);
+}
+
 TEST_F(Form1Fixture, MovesThatCannotHappen) {
     openFile(writeSprite("three.spr", makeDocument(2, 2, 3)));
     qt::ListBox* list = form->List1;
