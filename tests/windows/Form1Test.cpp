@@ -470,8 +470,8 @@ TEST_F(Form1Fixture, YesOnANewSpriteSavesThroughTheDialogBeforeOpening) {
 }
 
 // Yes to the question goes on to the file dialog only when the changes were
-// saved: a cancelled save dialog, an empty list or a failed save stop Open,
-// and the unsaved document stays as it was.
+// saved: a cancelled save dialog or a failed save stops Open, and the unsaved
+// document stays as it was.
 TEST_F(Form1Fixture, YesWithASaveThatDoesNotHappenStopsOpen) {
     const std::string other = writeSprite("other.spr", makeDocument(2, 2, 1));
     const std::string blocker = dir.file("blocker");
@@ -486,7 +486,6 @@ TEST_F(Form1Fixture, YesWithASaveThatDoesNotHappenStopsOpen) {
         {"save dialog cancelled", 2, true, "", "Untitled"},
         {"save dialog to an unwritable place", 2, true, blocker + "/x.spr", "Untitled"},
         {"plain save that fails", 2, false, "", blocker + "/y.spr"},
-        {"nothing to save", 0, true, "", "Untitled"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -504,6 +503,30 @@ TEST_F(Form1Fixture, YesWithASaveThatDoesNotHappenStopsOpen) {
         EXPECT_EQ(form->eltexto1->Text(), c.fieldName);
         EXPECT_EQ(form->List1->ListCount(), c.frames);
         EXPECT_EQ(spriteDocument().SprHeader.Width, 4);
+    }
+}
+
+// A changed sprite without frames cannot be saved, and has nothing to lose:
+// after the save's message Open goes on and opens the chosen file.
+TEST_F(Form1Fixture, YesWithNoFramesToSaveStillOpens) {
+    const std::string other = writeSprite("other.spr", makeDocument(2, 2, 1));
+    for (bool isNew : {true, false}) {
+        SCOPED_TRACE(isNew ? "new sprite" : "opened sprite");
+        newSpriteWithFrames(0);
+        IsNewSprite = isNew;
+        IsModified = true;
+        dialogs.requests.clear();
+        dialogs.answers = {QString::fromStdString(other)};
+        messages.service().shown.clear();
+        messages.answer(true);
+        form->elboton1_Click();
+        EXPECT_EQ(messages.shown(), (std::vector<std::string>{"¿ Do you want to save changes in Untitled ?",
+                                                              "Sprite Cant Be Empty. Put Some Pictures In It."}));
+        ASSERT_EQ(dialogs.requests.size(), 1u);
+        EXPECT_FALSE(dialogs.requests[0].save);
+        EXPECT_EQ(form->eltexto1->Text(), other);
+        EXPECT_EQ(form->List1->ListCount(), 1);
+        EXPECT_FALSE(IsModified);
     }
 }
 
