@@ -585,8 +585,9 @@ TEST_F(Form1Fixture, TitleDragMovesTheWindow) {
     EXPECT_EQ(form->m_DragY, 6);
     cursor.at = {310, 205};
     test::sendMouse(panel, QEvent::MouseMove, {30 + 46, 9 + 7}, Qt::NoButton, Qt::LeftButton);
-    EXPECT_EQ(form->Left(), 4605);
-    EXPECT_EQ(form->Top(), 3069);
+    // The pointer stays where it took the title: 75 and 15 pixels from the corner.
+    EXPECT_EQ(form->Left(), 310 * 15 - 75 * 15);
+    EXPECT_EQ(form->Top(), 205 * 15 - 15 * 15);
     test::sendMouse(panel, QEvent::MouseButtonRelease, {30 + 46, 9 + 7}, Qt::LeftButton, Qt::NoButton);
     EXPECT_EQ(form->m_Dragging, 0);
     qt::setCursorService(previous);
