@@ -17,6 +17,7 @@
 #include "platform/qt/GlyphLabel.h"
 #include "platform/qt/ListBox.h"
 #include "platform/qt/PictureBox.h"
+#include "platform/qt/QtPlatform.h"
 #include "platform/qt/WindowRegistry.h"
 #include "sprite/hlspr.h"
 #include "windows/DialogProtocol.h"
@@ -222,6 +223,9 @@ void Form3::elboton2_Click() {
         if (list->Selected(i)) ++selected;
 
     m_extracting = true;
+    // The questions of the run hold this window only, so the progress
+    // window's Cancel can be pressed while one is up.
+    const qt::MessageOwner questionsOwner(this);
     QPointer<Form6> progress = &openDialog<Form6>(*this, OpenerStep::KeepEnabled);
     progress->Label1->setCaption("Extracting Frames...");
     progress->Progressbar1->setMax(selected);
