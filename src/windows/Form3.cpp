@@ -55,7 +55,7 @@ qt::ControlRow separator(const char* name, int top) {
 // The two option groups lie at the same place and store the face colour
 // for both edges, so they show no frame of their own.
 qt::ControlRow group(const char* name, bool shown) {
-    return {"elframe", name, -1, "elpanel1", 112, 54, 96, 64,
+    return {"elframe", name, -1, "elpanel1", 106, 54, 102, 64,
             {{"Color3DLight", kFace}, {"Color3DDark", kFace}, {"Visible", shown},
              {"Enabled", shown}}};
 }
@@ -83,12 +83,13 @@ qt::WindowDesign Form3::design() const {
         option("elradio1", 2, "elpanel1", "Pcx", 16, 96, false),
         // At opening the bit-depth group shows, as after a click on "Bmp".
         group("elframe1", true),
-        {"elradio", "elradio2", 0, "elframe1", 4, 2, 84, 18,
+        {"elradio", "elradio2", 0, "elframe1", 10, 2, 84, 18,
          {{"Caption", "8 bpp"}, {"Enabled", false}, {"UncheckedColor", kGrey}}},
-        {"elradio", "elradio2", 1, "elframe1", 4, 22, 84, 18,
+        {"elradio", "elradio2", 1, "elframe1", 10, 22, 84, 18,
          {{"Caption", "24 bpp"}, {"Value", true}}},
         group("elframe2", false),
-        {"elcheck", "elcheck1", -1, "elframe2", 4, 2, 88, 18,
+        // Wide enough for its caption in the larger font.
+        {"elcheck", "elcheck1", -1, "elframe2", 2, 2, 100, 18,
          {{"Caption", "Compressed"}, {"Color3DLight", kFrameLight}, {"Color3DDark", kDark},
           {"FontName", "Tahoma"}, {"FontSize", 9.75}}},
         {"ellabel", "ellabel2", -1, "elpanel1", 212, 34, 104, 18,
