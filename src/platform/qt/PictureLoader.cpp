@@ -59,6 +59,9 @@ bool bmpRowsAreCutShort(const std::string& fileName) {
 }  // namespace
 
 PicturePtr LoadPicture(const std::string& fileName) {
+    // Qt's reader opens the file in the ordinary, waiting way, which hangs on a
+    // FIFO: only a regular file goes further.
+    if (!fileExists(fileName)) return nullptr;
     QImageReader reader(QString::fromStdString(fileName));
     // The kind is decided by the bytes, not the name, and only the two kinds
     // the platform loads are taken.
