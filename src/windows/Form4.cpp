@@ -295,7 +295,7 @@ bool Form4::ValidateSelection() {
     return false;
 }
 
-bool Form4::LoadPictureInto(std::int16_t& Index, Surface& Pic) {
+bool Form4::LoadPictureInto(std::int32_t& Index, Surface& Pic) {
     if (Index < 0 || Index >= File1->ListCount()) return false;
     const std::string path = fullPath(Index);
     switch (Combo1->GetListIndex()) {
@@ -334,7 +334,7 @@ void Form4::File1_Click() {
     const bool ok = ValidateSelection();
     Surface& preview = Picture1->surface();
     if (File1->ListCount() > 0 && ok) {
-        std::int16_t index = static_cast<std::int16_t>(File1->ListIndex());
+        std::int32_t index = File1->ListIndex();
         if (LoadPictureInto(index, preview)) {
             ellabel3->setCaption(sizeText(static_cast<std::int32_t>(preview.ScaleWidth()),
                                           static_cast<std::int32_t>(preview.ScaleHeight())));

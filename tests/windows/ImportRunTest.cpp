@@ -10,6 +10,7 @@
 
 #include <QPointer>
 
+#include <cstdio>
 #include <set>
 
 using namespace vorlet;
@@ -536,6 +537,34 @@ TEST_F(ImportRun, CorpusJpegsBecomeFrames) {
             if ((c & 0xFF) != ((c >> 16) & 0xFF)) ++coloured;
         }
     EXPECT_GT(coloured, 100);
+}
+
+}  // namespace
+
+namespace {
+
+// File-list positions go past 65,535: the entry at position 65,536 imports its
+// own picture, not the one at position 0, and is not taken for a corrupt file.
+TEST_F(ImportRun, TheEntryAtPosition65536ImportsItsOwnPicture) {
+    ASSERT_TRUE(writeBmp(dir.file("a00000.bmp"), 4, 4, solid(0x0000FF)));
+    for (int k = 1; k < 65536; ++k) {
+        char name[16];
+        std::snprintf(name, sizeof name, "a%05d.bmp", k);
+        ASSERT_TRUE(writeFile(dir.file(name), Bytes{}));
+    }
+    ASSERT_TRUE(writeBmp(dir.file("z.bmp"), 4, 4, solid(0x00FF00)));
+    Form4& f = open(4, 4, 0);
+    ASSERT_EQ(f.File1->ListCount(), 65537);
+    ASSERT_EQ(position("z.bmp"), 65536);
+    select({"z.bmp"});
+    EXPECT_EQ(std::uint32_t(f.Picture1->surface().Point(0, 0)), 0x00FF00u);
+    watch();
+    f.elboton2_Click();
+    EXPECT_EQ(messages.shown().back(), "Frames Generated Successfully !");
+    const SpriteDocument& doc = spriteDocument();
+    ASSERT_EQ(doc.SprHeader.NumFrames, 1);
+    EXPECT_EQ(frameColour(doc, 0, 0, 0), 0x00FF00u);
+    EXPECT_EQ(frameColour(doc, 0, 3, 3), 0x00FF00u);
 }
 
 }  // namespace
