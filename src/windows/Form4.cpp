@@ -302,7 +302,14 @@ bool Form4::LoadPictureInto(std::int32_t& Index, Surface& Pic) {
     case kBmp:
     case kJpg: {
         Pic.setAutoSize(true);
-        PicturePtr picture = qt::LoadPicture(path);
+        // The decoder must find the size the header check found, so it never
+        // takes more memory than the check allowed for.
+        std::int32_t w = 0, h = 0;
+        std::int16_t bits = 0, compression = 0;
+        const bool sized = Combo1->GetListIndex() == kBmp ? GetBmpInfo(path, w, h, bits, compression)
+                                                          : GetJpgSize(path, w, h);
+        if (!sized) return false;
+        PicturePtr picture = qt::LoadPicture(path, w, h);
         if (!picture) return false;
         Pic.setPicture(picture);
         return true;
