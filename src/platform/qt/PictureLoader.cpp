@@ -55,7 +55,9 @@ bool readBmpLayout(const std::uint8_t* data, std::size_t size, BmpLayout& b) {
 // writes every pixel before it ends. The decoder leaves the pixels that a
 // stream skips (by a delta, an early end of line or end of bitmap, or simply
 // by stopping) as whatever memory held, so such a file cannot be shown the
-// same way twice. Pixels a run puts past the end of a row are dropped.
+// same way twice. A run that reaches past the end of its row is refused as
+// well: the decoder cuts it short and then reads the rest of its data as
+// codes, so the stream no longer means what it says.
 bool runLengthWritesEveryPixel(const std::uint8_t* p, std::size_t n, std::int64_t width,
                                std::int64_t height, bool fourBit) {
     std::int64_t x = 0, y = 0;
@@ -66,7 +68,8 @@ bool runLengthWritesEveryPixel(const std::uint8_t* p, std::size_t n, std::int64_
         const std::uint8_t count = p[i], code = p[i + 1];
         i += 2;
         if (count > 0) {
-            x = std::min(width, x + count);
+            if (x + count > width) return false;
+            x += count;
             continue;
         }
         switch (code) {
@@ -84,9 +87,9 @@ bool runLengthWritesEveryPixel(const std::uint8_t* p, std::size_t n, std::int64_
             break;
         default: {  // absolute: `code` pixels follow, padded to a 16-bit boundary
             const std::size_t bytes = fourBit ? (code + 1u) / 2 : code;
-            if (n - i < bytes) return false;
+            if (n - i < bytes || x + code > width) return false;
             i = std::min(n, i + ((bytes + 1) & ~std::size_t(1)));
-            x = std::min(width, x + code);
+            x += code;
             break;
         }
         }
@@ -102,16 +105,18 @@ bool bmpIsDefinedThroughout(const std::uint8_t* data, std::size_t size) {
     if (!readBmpLayout(data, size, b)) return true;
     if (b.width <= 0 || b.height <= 0 || b.bitCount == 0) return true;
 
-    // The colour table lies between the headers and the pixels; one that runs
-    // into the pixels (or past the file) is read as values never written.
-    if (b.bitCount <= 8) {
-        const std::uint64_t entries = b.colorsUsed ? b.colorsUsed : std::uint64_t(1) << b.bitCount;
-        const std::uint64_t entryBytes = b.infoSize == 12 ? 3 : 4;
-        std::uint64_t start = 14 + std::uint64_t(b.infoSize);
-        if (b.infoSize == 40 && b.compression == kBitFields) start += 12;
-        if (b.infoSize == 40 && b.compression == kAlphaBitFields) start += 16;
-        if (start + entries * entryBytes > b.offBits || b.offBits > size) return false;
-    }
+    // The colour masks and the colour table lie between the headers and the
+    // pixels. The decoder reads them in turn and takes the pixels from
+    // wherever it then stands when the pixel offset points back into them,
+    // so an offset short of their end (or past the file) means colours or
+    // pixels read from beyond the file, never written.
+    std::uint64_t headersEnd = 14 + std::uint64_t(b.infoSize);
+    if (b.infoSize == 40 && b.compression == kBitFields) headersEnd += 12;
+    if (b.infoSize == 40 && b.compression == kAlphaBitFields) headersEnd += 16;
+    const std::uint64_t entries =
+        b.bitCount <= 8 && b.colorsUsed == 0 ? std::uint64_t(1) << b.bitCount : b.colorsUsed;
+    headersEnd += entries * (b.infoSize == 12 ? 3 : 4);
+    if (headersEnd > b.offBits || b.offBits > size) return false;
 
     switch (b.compression) {
     case kRgb:
@@ -120,12 +125,10 @@ bool bmpIsDefinedThroughout(const std::uint8_t* data, std::size_t size) {
         // The rows' length follows from the header: a file that stops short
         // of it would leave the missing rows undefined.
         const std::int64_t stride = (b.width * b.bitCount + 31) / 32 * 4;
-        const std::int64_t start = std::max<std::int64_t>(b.offBits, 14 + std::int64_t(b.infoSize));
-        return std::int64_t(size) >= start + stride * b.height;
+        return std::int64_t(size) >= std::int64_t(b.offBits) + stride * b.height;
     }
     case kRle8:
     case kRle4:
-        if (b.offBits > size) return false;
         return runLengthWritesEveryPixel(data + b.offBits, size - b.offBits, b.width, b.height,
                                          b.compression == kRle4);
     default:

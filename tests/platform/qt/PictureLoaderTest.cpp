@@ -141,7 +141,7 @@ TEST(PictureLoader, RunLengthBmpsDecodeOnlyWhenEveryPixelIsWritten) {
         {"whole RLE8", test::rle8(test::kWholeRle8), indexed({3, 4, 5, 2, 1, 1, 1, 1})},
         {"whole RLE4", test::rle4(test::kWholeRle4), indexed({1, 2, 1, 2, 3, 4, 5, 2})},
         {"RLE8 without its end of bitmap", test::rle8({4, 1, 0, 0, 4, 2}), indexed({2, 2, 2, 2, 1, 1, 1, 1})},
-        {"RLE8 run past the row's end", test::rle8({9, 1, 0, 0, 4, 2, 0, 1}), indexed({2, 2, 2, 2, 1, 1, 1, 1})},
+        {"RLE8 delta that moves nowhere", test::rle8({4, 1, 0, 2, 0, 0, 0, 0, 4, 2}), indexed({2, 2, 2, 2, 1, 1, 1, 1})},
         {"RLE4 cut short after one row", test::rle4({4, 0x12, 0, 0}), {}},
         {"RLE4 cut inside a run", test::rle4({4, 0x12, 0, 0, 4}), {}},
         {"RLE8 absolute data cut short", test::rle8({4, 1, 0, 0, 0, 4, 3, 4}), {}},
@@ -151,6 +151,13 @@ TEST(PictureLoader, RunLengthBmpsDecodeOnlyWhenEveryPixelIsWritten) {
         {"RLE8 end of bitmap on the last row's way", test::rle8({4, 1, 0, 0, 2, 2, 0, 1}), {}},
         {"RLE8 delta over pixels", test::rle8({2, 1, 0, 2, 2, 0, 4, 2, 0, 1}), {}},
         {"RLE8 no stream at all", test::rle8({}), {}},
+        // The decoder cuts a run at the row's end and reads the rest of an
+        // absolute run's data as codes.
+        {"RLE8 run past the row's end", test::rle8({9, 1, 0, 0, 4, 2, 0, 1}), {}},
+        {"RLE4 run past the row's end", test::rle4({5, 0x12, 0, 0, 4, 0x33, 0, 1}), {}},
+        {"RLE8 absolute run past the row's end",
+         test::rle8({0, 6, 1, 1, 1, 1, 4, 2, 0, 0, 4, 2, 0, 1}), {}},
+        {"RLE4 absolute run past the row's end", test::rle4({0, 7, 0x11, 0x11, 0x42, 0x20, 0, 0, 4, 0x22}), {}},
     };
     for (const Case& c : cases) {
         PicturePtr first = load(c.file, 4, 2);
@@ -176,14 +183,30 @@ TEST(PictureLoader, RunLengthBmpsDecodeOnlyWhenEveryPixelIsWritten) {
     }
 }
 
-// A colour table that runs into the pixels is not a colour table: refused.
-TEST(PictureLoader, RefusesAColourTableReachingPastThePixelOffset) {
+// A colour table or colour masks that run into the pixels are refused: the
+// decoder would take colours, or pixels, from past the end of the file.
+TEST(PictureLoader, RefusesColoursReachingPastThePixelOffset) {
     const std::vector<std::uint32_t> two = {0x000000, 0xFFFFFF};
     const Bytes rows = {0x50, 0, 0, 0, 0xA0, 0, 0, 0};  // 4 x 2, one bit a pixel
     ASSERT_EQ(colours(load(test::bmpFile(4, 2, 1, 0, two, rows), 4, 2)),
               (std::vector<std::uint32_t>{0xFFFFFF, 0, 0xFFFFFF, 0, 0, 0xFFFFFF, 0, 0xFFFFFF}));
     for (std::uint32_t claimed : {3u, 256u})
         EXPECT_FALSE(load(test::bmpFile(4, 2, 1, 0, two, rows, claimed), 4, 2)) << claimed;
+
+    // 16 bits with three masks (5-6-5) after the header, pixel offset 66; one
+    // pixel of pure red.
+    const std::vector<std::uint32_t> masks = {0xF800, 0x07E0, 0x001F};
+    Bytes bitFields = test::bmpFile(1, 1, 16, 3, masks, {0x00, 0xF8, 0, 0}, 1);
+    bitFields[46] = 0;  // no colour table: the three words are the masks
+    const std::vector<std::uint32_t> red = colours(load(bitFields, 1, 1));
+    ASSERT_EQ(red.size(), 1u);
+    EXPECT_GE(red[0] >> 16, 0xF8u);
+    EXPECT_EQ(red[0] & 0xFFFF, 0u);
+    for (std::uint8_t offset : {55, 65}) {
+        Bytes inside = bitFields;
+        inside[10] = offset;
+        EXPECT_FALSE(load(inside, 1, 1)) << int(offset);
+    }
 }
 
 // The decoder's reading of the header must give the size the header check
