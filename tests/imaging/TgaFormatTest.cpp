@@ -222,7 +222,6 @@ TEST(TgaDecode, GreyPicturesUseAGreyRamp) {
 // alpha byte dropped, stored or run-length coded.
 TEST(TgaDecode, GreyWithAlphaKeepsTheGrey) {
     TgaSpec s;
-    s.type = 3;
     s.depth = 16;
     s.width = 3;
     s.height = 2;
