@@ -1,8 +1,10 @@
-// Sprite reader on arbitrary bytes. A file it accepts must also survive being
-// written and read again unchanged.
+// Sprite reader on arbitrary bytes. A file it accepts must save back to its
+// own bytes (anything after the last frame aside), and survive being written
+// and read again unchanged.
 #include "platform/core/Messages.h"
 #include "sprite/hlspr.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -17,6 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!LoadSprite(doc, input, "fuzz.spr")) return 0;
     Bytes first;
     if (!EncodeSprite(doc, first)) return 0;
+    if (first.size() > size || !std::equal(first.begin(), first.end(), data)) std::abort();
     SpriteDocument again;
     if (!LoadSprite(again, first, "again.spr")) std::abort();
     Bytes second;

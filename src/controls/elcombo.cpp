@@ -34,6 +34,9 @@ elcombo::elcombo(QWidget* parent) : CustomControl(parent) {
     Combo1 = new qt::SkinListField(Picture2);
     Combo1->setBackColor(SkinWellColor);
     Combo1->setForeColor(SkinWhite);
+    // The current item of the open list, and the closed list with the focus,
+    // in the light edge's colour with dark text: plain against the well.
+    Combo1->setHighlightColors(SkinLightColor, SkinDarkColor);
     Combo1->setFont(AmbientFont());
     Combo1->move(-1, -1);
     Combo1->setFixedWidth(53);

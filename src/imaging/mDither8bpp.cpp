@@ -54,7 +54,7 @@ void mDither8bpp::BuildDitherTables() {
             for (int b = 0; b < 6; ++b) m_Cube6[r][g][b] = static_cast<std::uint8_t>(r + 6 * g + 36 * b);
 }
 
-bool mDither8bpp::transform_to_8bit(Surface& source, Surface& destination) {
+bool mDither8bpp::transform_to_8bit(Surface& source, Surface& destination, PaletteSample sample) {
     cDIB capture;
     if (!capture.CreateFromHdc(source.hDC(), CLng(source.Width()), CLng(source.Height()))) return false;
 
@@ -65,27 +65,30 @@ bool mDither8bpp::transform_to_8bit(Surface& source, Surface& destination) {
     cDIB result;
     result.Destroy();
     // Without an 8-bit result there is nothing to draw back; leave the picture.
-    if (!ConvertTo8bpp(capture, result)) return false;
+    if (!ConvertTo8bpp(capture, result, sample)) return false;
 
     result.Stretch(destination.hDC(), 0, 0, scaleWidth, scaleHeight, 0, 0, 0, 0, kSrcCopy);
     destination.Refresh();
     return true;
 }
 
-bool mDither8bpp::ConvertTo8bpp(const cDIB& source, cDIB& result) {
+bool mDither8bpp::ConvertTo8bpp(const cDIB& source, cDIB& result, PaletteSample sample) {
     if (source.hDIB() == 0 || source.Bpp() != 32) return false;
 
     cPal8bpp palette;
     if (m_PaletteMode == 1) {
-        // The palette comes from a copy shrunk to fit the sample box.
+        // The palette comes from a copy shrunk to fit the sample box, or from
+        // the picture itself when every pixel counts.
         cDIB work;
         bool sampled = false;
-        if (const auto picture = source.Image()) {
-            if (work.CreateFromStdPicture(picture.get(), true) != 0) {
-                std::int32_t left = 0, top = 0, fitWidth = 0, fitHeight = 0;
-                work.GetBestFitInfo(kSampleBox, kSampleBox, left, top, fitWidth, fitHeight, false);
-                work.Resize(fitWidth, fitHeight, true);
-                sampled = work.hDIB() != 0 && work.Width() == fitWidth && work.Height() == fitHeight;
+        if (sample == PaletteSample::FitIn150) {
+            if (const auto picture = source.Image()) {
+                if (work.CreateFromStdPicture(picture.get(), true) != 0) {
+                    std::int32_t left = 0, top = 0, fitWidth = 0, fitHeight = 0;
+                    work.GetBestFitInfo(kSampleBox, kSampleBox, left, top, fitWidth, fitHeight, false);
+                    work.Resize(fitWidth, fitHeight, true);
+                    sampled = work.hDIB() != 0 && work.Width() == fitWidth && work.Height() == fitHeight;
+                }
             }
         }
         // Should the sample be missing, the full picture still gives a palette.

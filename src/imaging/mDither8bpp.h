@@ -16,10 +16,17 @@ class cPal8bpp;
 
 class mDither8bpp {
 public:
+    // Which pixels the octree palette is built from. A picture is well served
+    // by a sample that fits 150 x 150; a picture whose every pixel is a
+    // different colour that must be kept (the import's collected colours) is
+    // not, since shrinking drops whole rows of it.
+    enum class PaletteSample { FitIn150, EveryPixel };
+
     mDither8bpp();
 
     // False when the source cannot be captured; the surfaces are then untouched.
-    bool transform_to_8bit(Surface& source, Surface& destination);
+    bool transform_to_8bit(Surface& source, Surface& destination,
+                           PaletteSample sample = PaletteSample::FitIn150);
     // True only when the whole file was written.
     bool save_bmp(const std::string& fileName, Surface& surface);
 
@@ -33,7 +40,7 @@ private:
     };
 
     void BuildDitherTables();
-    bool ConvertTo8bpp(const cDIB& source, cDIB& result);
+    bool ConvertTo8bpp(const cDIB& source, cDIB& result, PaletteSample sample);
     void BuildLut16(const cPal8bpp& palette);
     void DitherToCube();
     void DitherToLut();

@@ -46,8 +46,12 @@ void writeFrameHeader(ByteWriter& w, const FrameHeader& f) {
 
 enum class LoadResult { Ok, NotSprite, NoFrames, Not8bpp, Failed };
 
-// Reads the whole file into `doc`, which the caller throws away on failure.
-LoadResult parseSprite(ByteReader& r, SpriteDocument& doc) {
+// A sprite file larger than this is refused rather than read.
+constexpr std::uint64_t kMaxSpriteFileBytes = std::uint64_t(1) << 31;
+
+// Reads and checks the header and the palette into `doc`, which the caller
+// throws away on failure.
+LoadResult parseHead(ByteReader& r, SpriteDocument& doc) {
     SpriteHeader& h = doc.SprHeader;
     if (!readHeader(r, h)) return LoadResult::Failed;
     if (h.Ident != kMagic) return LoadResult::NotSprite;
@@ -58,26 +62,110 @@ LoadResult parseSprite(ByteReader& r, SpriteDocument& doc) {
     // One frame size for the whole document; anything else (including the
     // differently laid out group frames) is refused rather than misread.
     if (h.Width < 1 || h.Height < 1) return LoadResult::Failed;
-    const std::uint64_t pixels = std::uint64_t(h.Width) * std::uint64_t(h.Height);
-    const std::uint64_t perFrame = kFrameHeaderBytes + pixels;
-    // Nothing is allocated for frames the file cannot hold (the first test
-    // keeps the product below from overflowing).
-    if (perFrame > r.remaining() || perFrame * std::uint64_t(h.NumFrames) > r.remaining())
-        return LoadResult::Failed;
+    return LoadResult::Ok;
+}
 
-    doc.SprFrames.assign(static_cast<std::size_t>(h.NumFrames), FrameData{});
-    doc.FrameOrder.assign(static_cast<std::size_t>(h.NumFrames), 0);
-    for (std::int32_t k = 0; k < h.NumFrames; ++k) {
+// The bytes the frames of a checked header take, when `available` holds them.
+// Nothing is allocated for frames the file cannot hold.
+bool framesFit(const SpriteHeader& h, std::uint64_t available, std::uint64_t& needed) {
+    const std::uint64_t perFrame =
+        kFrameHeaderBytes + std::uint64_t(h.Width) * std::uint64_t(h.Height);
+    // The first test keeps the product from overflowing.
+    if (perFrame > available || perFrame * std::uint64_t(h.NumFrames) > available) return false;
+    needed = perFrame * std::uint64_t(h.NumFrames);
+    return true;
+}
+
+// Reads the frames that follow a checked header into `doc`. `fill` copies
+// the next bytes of the file into each piece in turn and answers how many it
+// copied; every frame's record and pixels are read straight into their place,
+// so opening needs no more memory than the document itself.
+template <class Fill>
+LoadResult readFrames(SpriteDocument& doc, std::uint64_t available, Fill fill) {
+    const SpriteHeader& h = doc.SprHeader;
+    std::uint64_t needed = 0;
+    if (!framesFit(h, available, needed)) return LoadResult::Failed;
+    const auto count = static_cast<std::size_t>(h.NumFrames);
+    const auto pixels = static_cast<std::size_t>(std::uint64_t(h.Width) * std::uint64_t(h.Height));
+
+    Bytes records(count * kFrameHeaderBytes);
+    doc.SprFrames.assign(count, FrameData{});
+    ReadPieces pieces;
+    pieces.reserve(2 * count);
+    for (std::size_t k = 0; k < count; ++k) {
+        FrameData& frame = doc.SprFrames[k];
+        frame.Pixels.resize(pixels);
+        pieces.emplace_back(records.data() + k * kFrameHeaderBytes, kFrameHeaderBytes);
+        pieces.emplace_back(frame.Pixels);
+    }
+    if (fill(pieces) != needed) return LoadResult::Failed;
+
+    ByteReader r(records);
+    for (FrameData& frame : doc.SprFrames) {
         FrameHeader& f = doc.SprFrameHeader;
         if (!readFrameHeader(r, f)) return LoadResult::Failed;
         if (f.FrameType != 0 || f.Width != h.Width || f.Height != h.Height)
             return LoadResult::Failed;
-        const std::uint8_t* src = r.take(static_cast<std::size_t>(pixels));
-        if (!src) return LoadResult::Failed;
-        doc.SprFrames[std::size_t(k)].Pixels.assign(src, src + pixels);
-        doc.FrameOrder[std::size_t(k)] = k;
+        frame.Record = f;
     }
+    doc.FrameOrder.resize(count);
+    for (std::size_t k = 0; k < count; ++k) doc.FrameOrder[k] = static_cast<std::int32_t>(k);
     return LoadResult::Ok;
+}
+
+// The frames from bytes in memory.
+LoadResult parseFrames(ByteReader& r, SpriteDocument& doc) {
+    return readFrames(doc, r.remaining(), [&r](const ReadPieces& pieces) {
+        std::uint64_t copied = 0;
+        for (const auto& piece : pieces) {
+            if (!r.read(piece.data(), piece.size())) break;
+            copied += piece.size();
+        }
+        return copied;
+    });
+}
+
+// The header and palette first, so that a file that is no sprite is told as
+// such without reading the rest of it; then the frames.
+LoadResult loadFile(const std::string& fileName, SpriteDocument& doc) {
+    InputFile file;
+    if (!file.open(fileName)) return LoadResult::Failed;
+    constexpr std::size_t kHeadBytes = kSpriteHeaderBytes + kSpritePaletteBytes;
+    std::uint8_t head[kHeadBytes];
+    std::size_t got = 0;
+    if (!file.read(head, kHeadBytes, got)) return LoadResult::Failed;
+    ByteReader headReader(head, got);
+    const LoadResult result = parseHead(headReader, doc);
+    if (result != LoadResult::Ok) return result;
+    if (file.size() > kMaxSpriteFileBytes) return LoadResult::Failed;
+
+    return readFrames(doc, file.size() - got, [&file](const ReadPieces& pieces) -> std::uint64_t {
+        std::size_t read = 0;
+        return file.read(pieces, read) ? read : 0;
+    });
+}
+
+// Takes the loaded document on success, or tells the user why not.
+bool finishLoad(SpriteDocument& doc, SpriteDocument& scratch, LoadResult result,
+                const std::string& fileName) {
+    switch (result) {
+    case LoadResult::Ok:
+        doc = std::move(scratch);
+        return true;
+    case LoadResult::NotSprite:
+        MsgBox("Not A Half-Life Sprite " + fileName);
+        return false;
+    case LoadResult::NoFrames:
+        MsgBox("No Sprites In File");
+        return false;
+    case LoadResult::Not8bpp:
+        MsgBox("Not 8bpp sprite");
+        return false;
+    case LoadResult::Failed:
+        break;
+    }
+    MsgBox(kLoadError);
+    return false;
 }
 
 }  // namespace
@@ -129,96 +217,106 @@ bool LoadSprite(SpriteDocument& doc, const Bytes& data, const std::string& fileN
     SpriteDocument scratch;
     LoadResult result;
     try {
-        result = parseSprite(r, scratch);
+        result = parseHead(r, scratch);
+        if (result == LoadResult::Ok) result = parseFrames(r, scratch);
     } catch (const std::bad_alloc&) {
         result = LoadResult::Failed;
     }
-    switch (result) {
-    case LoadResult::Ok:
-        doc = std::move(scratch);
-        return true;
-    case LoadResult::NotSprite:
-        MsgBox("Not A Half-Life Sprite " + fileName);
-        return false;
-    case LoadResult::NoFrames:
-        MsgBox("No Sprites In File");
-        return false;
-    case LoadResult::Not8bpp:
-        MsgBox("Not 8bpp sprite");
-        return false;
-    case LoadResult::Failed:
-        break;
-    }
-    MsgBox(kLoadError);
-    return false;
+    return finishLoad(doc, scratch, result, fileName);
 }
 
 bool LoadSprite(SpriteDocument& doc, const std::string& fileName) {
-    Bytes data;
-    bool read = false;
+    SpriteDocument scratch;
+    LoadResult result;
     try {
-        read = readFileBytes(fileName, data);
+        result = loadFile(fileName, scratch);
     } catch (const std::bad_alloc&) {
-        read = false;
+        result = LoadResult::Failed;
     }
-    if (!read) {
-        MsgBox(kLoadError);
-        return false;
-    }
-    return LoadSprite(doc, data, fileName);
+    return finishLoad(doc, scratch, result, fileName);
 }
 
 bool LoadSprite(const std::string& fileName) { return LoadSprite(spriteDocument(), fileName); }
 
-bool EncodeSprite(const SpriteDocument& doc, Bytes& out) {
+namespace {
+
+// The file of a document as pieces: the header and palette in `head`, every
+// frame's record in `records`, and the frames' pixels where they are. False
+// when the document cannot be written as a file that reads back as it is: at
+// least one frame, every slot Width x Height bytes, every record matching.
+bool layoutSprite(const SpriteDocument& doc, ByteWriter& head, ByteWriter& records,
+                  WritePieces& pieces) {
     const SpriteHeader& h = doc.SprHeader;
     const FrameHeader& f = doc.SprFrameHeader;
-    // Only a document that reads back as it is gets written: at least one
-    // frame, every slot Width x Height bytes, the shared record matching.
     if (h.NumFrames < 1 || h.NumFrames > kMaxSpriteFrames) return false;
     if (doc.SprFrames.size() != std::size_t(h.NumFrames) ||
         doc.FrameOrder.size() != std::size_t(h.NumFrames))
         return false;
     if (h.Width < 1 || h.Height < 1 || f.Width != h.Width || f.Height != h.Height) return false;
     const std::uint64_t pixels = std::uint64_t(h.Width) * std::uint64_t(h.Height);
-    for (const FrameData& frame : doc.SprFrames)
+    for (const FrameData& frame : doc.SprFrames) {
         if (frame.Pixels.size() != pixels) return false;
+        if (frame.Record && (frame.Record->Width != h.Width || frame.Record->Height != h.Height))
+            return false;
+    }
     for (std::int32_t slot : doc.FrameOrder)
         if (slot < 0 || slot >= h.NumFrames) return false;
 
-    ByteWriter w;
-    w.bytes().reserve(kSpriteHeaderBytes + kSpritePaletteBytes +
-                      std::size_t(h.NumFrames) * (kFrameHeaderBytes + std::size_t(pixels)));
-    w.raw(h.Ident.data(), 4);
-    w.i32(h.Version);
-    w.i32(h.SpriteType);
-    w.i32(h.TexFormat);
-    w.f32(h.BoundingRadius);
-    w.i32(h.Width);
-    w.i32(h.Height);
-    w.i32(h.NumFrames);
-    w.f32(h.BeamLength);
-    w.i32(h.SyncType);
-    w.i16(doc.SprPalette.Count);
+    head.raw(h.Ident.data(), 4);
+    head.i32(h.Version);
+    head.i32(h.SpriteType);
+    head.i32(h.TexFormat);
+    head.f32(h.BoundingRadius);
+    head.i32(h.Width);
+    head.i32(h.Height);
+    head.i32(h.NumFrames);
+    head.f32(h.BeamLength);
+    head.i32(h.SyncType);
+    head.i16(doc.SprPalette.Count);
     for (const auto& e : doc.SprPalette.Entries) {
-        w.u8(e.Red);
-        w.u8(e.Green);
-        w.u8(e.Blue);
+        head.u8(e.Red);
+        head.u8(e.Green);
+        head.u8(e.Blue);
     }
+    // Every record first, so that the pieces can point into a buffer that no
+    // longer moves.
+    records.bytes().reserve(doc.FrameOrder.size() * kFrameHeaderBytes);
     for (std::int32_t slot : doc.FrameOrder) {
-        writeFrameHeader(w, f);
-        const auto& px = doc.SprFrames[std::size_t(slot)].Pixels;
-        w.raw(px.data(), px.size());
+        const FrameData& frame = doc.SprFrames[std::size_t(slot)];
+        writeFrameHeader(records, frame.Record ? *frame.Record : f);
     }
-    out = std::move(w.bytes());
+    pieces.clear();
+    pieces.reserve(1 + 2 * doc.FrameOrder.size());
+    pieces.emplace_back(head.bytes());
+    for (std::size_t k = 0; k < doc.FrameOrder.size(); ++k) {
+        pieces.emplace_back(records.bytes().data() + k * kFrameHeaderBytes, kFrameHeaderBytes);
+        pieces.emplace_back(doc.SprFrames[std::size_t(doc.FrameOrder[k])].Pixels);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool EncodeSprite(const SpriteDocument& doc, Bytes& out) {
+    ByteWriter head, records;
+    WritePieces pieces;
+    if (!layoutSprite(doc, head, records, pieces)) return false;
+    std::size_t size = 0;
+    for (const auto& piece : pieces) size += piece.size();
+    Bytes bytes;
+    bytes.reserve(size);
+    for (const auto& piece : pieces) bytes.insert(bytes.end(), piece.begin(), piece.end());
+    out = std::move(bytes);
     return true;
 }
 
 bool SaveSprite(const SpriteDocument& doc, const std::string& fileName) {
-    Bytes data;
     bool ok = false;
     try {
-        ok = EncodeSprite(doc, data) && replaceFileAtomically(fileName, data);
+        // Written from where the frames are, without a copy of the file.
+        ByteWriter head, records;
+        WritePieces pieces;
+        ok = layoutSprite(doc, head, records, pieces) && replaceFileAtomically(fileName, pieces);
     } catch (const std::bad_alloc&) {
         ok = false;
     }

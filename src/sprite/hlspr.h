@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,8 +47,9 @@ struct SpritePalette {
     std::array<SpritePaletteEntry, 256> Entries{};
 };
 
-// One record shared by all frames: written in front of every frame, and after
-// loading it holds the last frame's record.
+// A frame's 20-byte record. The document's shared one is written in front of
+// every frame that has none of its own, and after loading it holds the last
+// frame's record.
 struct FrameHeader {
     std::int32_t FrameType = 0;  // 0: a single frame
     std::int32_t OriginX = 0;
@@ -59,6 +61,10 @@ struct FrameHeader {
 // Width x Height palette indices, top row first, each row left to right.
 struct FrameData {
     std::vector<std::uint8_t> Pixels;
+    // The record the frame was read with (files may give every frame its own
+    // origin), written back in front of it so that opening and saving change
+    // nothing. Frames made from pictures have none and take the shared record.
+    std::optional<FrameHeader> Record = std::nullopt;
 };
 
 struct SpriteDocument {
@@ -90,13 +96,15 @@ void ResetFrames(SpriteDocument& doc);
 void ResetFrames();
 
 // Replaces the document by the file's contents; on failure shows the message
-// and leaves the document exactly as it was.
+// and leaves the document exactly as it was. The header and palette are read
+// and checked before the frames are read.
 bool LoadSprite(SpriteDocument& doc, const std::string& fileName);
 bool LoadSprite(const std::string& fileName);
 // The same from bytes already in memory; `fileName` is only used in messages.
 bool LoadSprite(SpriteDocument& doc, const Bytes& data, const std::string& fileName);
 
-// Writes the document, frames in list order. The old file is replaced only
+// Writes the document, frames in list order, each behind its own record or
+// the shared one. The old file is replaced only
 // once the new one is complete; on failure shows the message.
 bool SaveSprite(const SpriteDocument& doc, const std::string& fileName);
 bool SaveSprite(const std::string& fileName);

@@ -174,7 +174,9 @@ void Form1::elboton1_Click() {
             "¿ Do you want to save changes in " + trimmed(eltexto1->Text()) + " ?";
         // Yes goes on to the file dialog only once the changes are safe: a
         // cancelled, refused or failed save keeps the document open as it is.
-        if (MsgBoxYesNo(question) && !Save()) return;
+        // A sprite without frames has nothing to lose, so Open goes on after
+        // the save has said it cannot write it.
+        if (MsgBoxYesNo(question) && !Save() && List1->ListCount() > 0) return;
     }
 
     CM->FileName = "";

@@ -17,6 +17,7 @@
 #include "platform/qt/GlyphLabel.h"
 #include "platform/qt/ListBox.h"
 #include "platform/qt/PictureBox.h"
+#include "platform/qt/QtPlatform.h"
 #include "platform/qt/WindowRegistry.h"
 #include "sprite/hlspr.h"
 #include "windows/DialogProtocol.h"
@@ -54,7 +55,7 @@ qt::ControlRow separator(const char* name, int top) {
 // The two option groups lie at the same place and store the face colour
 // for both edges, so they show no frame of their own.
 qt::ControlRow group(const char* name, bool shown) {
-    return {"elframe", name, -1, "elpanel1", 112, 54, 96, 64,
+    return {"elframe", name, -1, "elpanel1", 106, 54, 102, 64,
             {{"Color3DLight", kFace}, {"Color3DDark", kFace}, {"Visible", shown},
              {"Enabled", shown}}};
 }
@@ -82,12 +83,15 @@ qt::WindowDesign Form3::design() const {
         option("elradio1", 2, "elpanel1", "Pcx", 16, 96, false),
         // At opening the bit-depth group shows, as after a click on "Bmp".
         group("elframe1", true),
-        {"elradio", "elradio2", 0, "elframe1", 4, 2, 84, 18,
+        {"elradio", "elradio2", 0, "elframe1", 10, 2, 84, 18,
          {{"Caption", "8 bpp"}, {"Enabled", false}, {"UncheckedColor", kGrey}}},
-        {"elradio", "elradio2", 1, "elframe1", 4, 22, 84, 18,
+        {"elradio", "elradio2", 1, "elframe1", 10, 22, 84, 18,
          {{"Caption", "24 bpp"}, {"Value", true}}},
         group("elframe2", false),
-        {"elcheck", "elcheck1", -1, "elframe2", 4, 2, 88, 18, {{"Caption", "Compressed"}}},
+        // Wide enough for its caption in the larger font.
+        {"elcheck", "elcheck1", -1, "elframe2", 2, 2, 100, 18,
+         {{"Caption", "Compressed"}, {"Color3DLight", kFrameLight}, {"Color3DDark", kDark},
+          {"FontName", "Tahoma"}, {"FontSize", 9.75}}},
         {"ellabel", "ellabel2", -1, "elpanel1", 212, 34, 104, 18,
          {{"Caption", "If File Exists Then:"}, {"BackColor", kFace}}},
         option("elradio3", 0, "elpanel1", "Skip", 216, 56, false),
@@ -97,7 +101,7 @@ qt::WindowDesign Form3::design() const {
         {"eltexto", "eltexto1", -1, "elpanel1", 12, 136, 258, 20,
          {{"Text", ""}, {"ForeColor", kWhite}, {"Color3DDark", kDark},
           {"Color3DLight", kFrameLight}}},
-        button("elboton1", "...", 276, 134, 32),
+        withLargeCaption(button("elboton1", "...", 276, 134, 32)),
         separator("elline3d2", 166),
         button("elboton2", "Ok", 140, 178, 80),
         button("elboton3", "Cancel", 228, 178, 80),
@@ -220,6 +224,9 @@ void Form3::elboton2_Click() {
         if (list->Selected(i)) ++selected;
 
     m_extracting = true;
+    // The questions of the run hold this window only, so the progress
+    // window's Cancel can be pressed while one is up.
+    const qt::MessageOwner questionsOwner(this);
     QPointer<Form6> progress = &openDialog<Form6>(*this, OpenerStep::KeepEnabled);
     progress->Label1->setCaption("Extracting Frames...");
     progress->Progressbar1->setMax(selected);

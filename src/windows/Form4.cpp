@@ -94,12 +94,16 @@ qt::WindowDesign Form4::design() const {
     return {
         {"elpanel", "elpanel1", -1, "", 0, 0, 752, 503,
          {{"Title", "Add Frame/s"}, {"Cerrar", false}, {"Color3DDark", kDark}}},
-        {"elline3d", "elline3d1", -1, "elpanel1", 8, 29, 736, 2, {}},
+        {"elline3d", "elline3d1", -1, "elpanel1", 8, 29, 736, 2, {{"Color3DDark", kDark}}},
         raisedFrame("elframe3", 10, 36, 457, 409),
         list("DirListBox", "Dir1", 8, 8, 216, 356),
         file1,
         list("DriveListBox", "Drive1", 8, 374, 216, 22),
-        {"elcombo", "Combo1", -1, "elframe3", 233, 374, 216, 22, {}},
+        // The file-type list in the colours of the lists above it, framed
+        // like the window's other fields.
+        {"elcombo", "Combo1", -1, "elframe3", 233, 374, 216, 22,
+         {{"ForeColor", kWhite}, {"Color3DLight", kFrameLight}, {"Color3DDark", kDark},
+          {"FontName", "Tahoma"}, {"FontSize", 8.25}}},
         raisedFrame("elframe1", 474, 36, 271, 269),
         raisedFrame("elframe2", 474, 311, 271, 134),
         label("ellabel2", "Pictures Size:", 8, 8, 84),
@@ -114,8 +118,8 @@ qt::WindowDesign Form4::design() const {
         label("ellabel1", "Transparent Color:", 8, 102, 108, kGrey),
         {"PictureBox", "Picture2", -1, "elframe2", 120, 100, 44, 22,
          {{"BackColor", 0u}, {"BorderStyle", 1}}},
-        button("elboton1", "Pick", "elframe2", 176, 99, false, kGrey),
-        {"elline3d", "elline3d2", -1, "elpanel1", 8, 452, 736, 2, {}},
+        withLargeCaption(button("elboton1", "Pick", "elframe2", 176, 99, false, kGrey)),
+        {"elline3d", "elline3d2", -1, "elpanel1", 8, 452, 736, 2, {{"Color3DDark", kDark}}},
         button("elboton3", "Cancel", "elpanel1", 566, 466, true, kWhite),
         button("elboton2", "Ok", "elpanel1", 656, 466, true, kWhite),
         // On the window itself, in front of the panel.

@@ -14,7 +14,9 @@
 // A picture that passed the header check but does not decode (or a frame the
 // document refuses) stops the run: the document and the main window's list
 // are put back as they were before the run and the file is reported, so a
-// bad file never leaves a half-made sprite behind.
+// bad file never leaves a half-made sprite behind. A Cancel before the first
+// frame is added puts them back the same way; a later one keeps the frames
+// added so far.
 
 #include "windows/Form4.h"
 
@@ -183,9 +185,9 @@ void Form4::elboton2_Click() {
         if (!colourCount) colourCount = std::make_unique<ProcessPicture1>();
         return colourCount->is_more_than_256(s);
     };
-    auto reduce = [&](Surface& s) {
+    auto reduce = [&](Surface& s, mDither8bpp::PaletteSample sample) {
         if (!dither) dither = std::make_unique<mDither8bpp>();
-        dither->transform_to_8bit(s, s);
+        dither->transform_to_8bit(s, s, sample);
     };
     const int type = Combo1->GetListIndex();
 
@@ -208,7 +210,7 @@ void Form4::elboton2_Click() {
         }
         if (reduceFlag && moreThan256(buffer2)) {
             if (showSteps) progress.step("Dithering...");
-            reduce(buffer2);
+            reduce(buffer2, mDither8bpp::PaletteSample::FitIn150);
         }
         return true;
     };
@@ -225,6 +227,7 @@ void Form4::elboton2_Click() {
     };
 
     bool aborted = false;
+    int framesAdded = 0;
 
     // 7. First pass: the palette.
     for (int i = 0; i <= File1->ListCount() - 1 && !progress.aborted(); ++i) {
@@ -240,12 +243,13 @@ void Form4::elboton2_Click() {
     if (progress.aborted()) {
         aborted = true;
     } else {
-        // 9. The collected colours as one picture, at most 256 of them.
+        // 9. The collected colours as one picture, at most 256 of them. Each
+        // colour is a single pixel there, so the palette must see them all.
         Surface& colours = taviPalette->surface();
         DrawColorList(colours);
         if (moreThan256(colours)) {
             progress.step("Dithering Palette...");
-            reduce(colours);
+            reduce(colours, mDither8bpp::PaletteSample::EveryPixel);
         }
         // 10.
         progress.step("Finalizing Palette...");
@@ -269,11 +273,14 @@ void Form4::elboton2_Click() {
         if (!loadStretchReduce(i, false)) return fail(i);
         if (!AddFrame(buffer2)) return fail(i);
         main.List1->AddItem("Frame " + QString::number(main.List1->ListCount()));
+        ++framesAdded;
         progress.advance();
     }
 
-    // 14.
+    // 14. A run stopped before it added a frame gives the user back the
+    // sprite they had: those frames may exist nowhere else.
     if (progress.aborted()) aborted = true;
+    if (aborted && framesAdded == 0) before.restore(main);
 
     // 15.
     progress.unload();

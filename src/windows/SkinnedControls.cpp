@@ -56,4 +56,10 @@ void fillBackground(QWidget& window, std::uint32_t designColor) {
     window.setAutoFillBackground(true);
 }
 
+qt::ControlRow withLargeCaption(qt::ControlRow row) {
+    row.properties.push_back({"FontName", "Tahoma"});
+    row.properties.push_back({"FontSize", 9.75});
+    return row;
+}
+
 }  // namespace vorlet::windows

@@ -1,5 +1,6 @@
 #include "windows/TitleDragForm.h"
 
+#include "controls/elpanel.h"
 #include "platform/core/Convert.h"
 #include "platform/qt/Cursor.h"
 
@@ -22,16 +23,20 @@ void TitleDragForm::elpanel1_TitleMouseMove(std::int16_t& Button, std::int16_t&,
         return;
     }
     const QPoint pointer = qt::cursorPosition();
-    setTop(CLng(double(pointer.y()) * qt::kTwipsPerPixel - double(m_DragY)));
-    setLeft(CLng(double(pointer.x()) * qt::kTwipsPerPixel - double(m_DragX)));
+    const double offsetY = (double(m_titleOrigin.y()) + double(m_DragY)) * qt::kTwipsPerPixel;
+    const double offsetX = (double(m_titleOrigin.x()) + double(m_DragX)) * qt::kTwipsPerPixel;
+    setTop(CLng(double(pointer.y()) * qt::kTwipsPerPixel - offsetY));
+    setLeft(CLng(double(pointer.x()) * qt::kTwipsPerPixel - offsetX));
 }
 
 void TitleDragForm::elpanel1_TitleMouseUp(std::int16_t&, std::int16_t&, float&, float&) {
     m_Dragging = 0;
 }
 
-void TitleDragForm::connectTitleDrag(qt::CustomControl& panel) {
-    panel.connect("TitleMouseDown", [this](qt::EventArgs& a) {
+void TitleDragForm::connectTitleDrag(controls::elpanel& panel) {
+    panel.connect("TitleMouseDown", [this, &panel](qt::EventArgs& a) {
+        const controls::SkinLabel& title = *panel.Label1;
+        m_titleOrigin = panel.mapTo(this, QPoint(int(title.Left()), int(title.Top())));
         elpanel1_TitleMouseDown(a.Button, a.Shift, a.X, a.Y);
     });
     panel.connect("TitleMouseMove", [this](qt::EventArgs& a) {

@@ -1,16 +1,24 @@
 #pragma once
 // A window dragged by its title panel. The five windows with a title panel
 // share these handlers: a press on the title remembers where it was taken,
-// every move while held puts the window's corner that far from the pointer.
+// every move while held puts the window's corner that far from the pointer,
+// so the window keeps its place under the pointer.
 //
-// Positions are in twips at a fixed 15 twips per pixel, and the press offset
-// is subtracted as it comes, in pixels: the corner lands within a fifteenth
-// of the offset on the first move and follows the pointer from there.
+// Positions are in twips at a fixed 15 twips per pixel. The panel reports the
+// press in pixels of its title label; the offset from the window's corner is
+// that plus the label's place in the window, turned into twips like the
+// pointer before it is subtracted.
 
 #include "platform/qt/CustomControl.h"
 #include "platform/qt/Window.h"
 
+#include <QPoint>
+
 #include <cstdint>
+
+namespace vorlet::controls {
+class elpanel;
+}
 
 namespace vorlet::windows {
 
@@ -31,9 +39,12 @@ public:
 
 protected:
     // Hands the title panel's three mouse events to the handlers above.
-    void connectTitleDrag(qt::CustomControl& panel);
+    void connectTitleDrag(controls::elpanel& panel);
 
 private:
+    // Where the title label's top-left corner lies in the window, in pixels,
+    // taken at the press.
+    QPoint m_titleOrigin;
     // The button that started the drag: once it is no longer held the drag
     // is over, even when its release never reached the title.
     std::int16_t m_dragButton = 0;

@@ -5,6 +5,11 @@
 #include "platform/qt/TextMetrics.h"
 #include "support/QtTestEvents.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
+
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
 using namespace vorlet;
@@ -261,3 +266,86 @@ TEST_F(ComboFixture, PropertyBagRoundTripLeavesDefaultsOut) {
     EXPECT_FALSE(saved.contains("BackColor"));
 }
 
+
+TEST_F(ComboFixture, TheListDropsBelowTheControl) {
+    auto* c = filled(make());
+    window.move(40, 40);
+    c->SetListIndex(2);
+    c->Combo1->showPopup();
+    QWidget* popup = c->Combo1->view()->window();
+    ASSERT_TRUE(popup->isVisible());
+    const QRect control(c->mapToGlobal(QPoint(0, 0)), c->size());
+    const QRect list = popup->frameGeometry();
+    // Below the control, not centred on the current item over it.
+    // It starts right under the list field, over at most the control's
+    // bottom edge line, as the platform's own drop-down list does.
+    EXPECT_EQ(list.top(), c->Combo1->mapToGlobal(QPoint(0, c->Combo1->height())).y());
+    EXPECT_GE(list.top(), control.bottom());
+    EXPECT_EQ(c->Combo1->view()->model()->rowCount(), 4);
+    c->Combo1->hidePopup();
+}
+
+TEST_F(ComboFixture, TheCurrentItemOfTheOpenListStandsOut) {
+    auto* c = filled(make());
+    window.move(40, 40);
+    c->SetListIndex(0);
+    c->Combo1->showPopup();
+    QAbstractItemView* view = c->Combo1->view();
+    // The arrow keys move the current item; it shows in the light edge's
+    // colour with dark text, the others keep the well's colours.
+    test::pressKey(view, Qt::Key_Down);
+    test::pressKey(view, Qt::Key_Down);
+    ASSERT_EQ(view->currentIndex().row(), 2);
+    const QImage img = view->viewport()->grab().toImage();
+    // The style shades the highlight a little: the fill is within a few
+    // steps of the skin colour, and the text is told by being much darker or
+    // much lighter than its fill.
+    auto near = [](std::uint32_t a, std::uint32_t b) {
+        for (int shift : {0, 8, 16})
+            if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > 12) return false;
+        return true;
+    };
+    auto luma = [](std::uint32_t c) { return (int(c & 0xFF) + int((c >> 8) & 0xFF) + int((c >> 16) & 0xFF)) / 3; };
+    auto countAgainst = [&](QRect r, int fillLuma, int by) {
+        int n = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x) {
+                const int d = luma(pixelAt(img, x, y)) - fillLuma;
+                n += by < 0 ? d < by : d > by;
+            }
+        return n;
+    };
+    for (int row = 0; row < 4; ++row) {
+        const QRect r = view->visualRect(view->model()->index(row, 0));
+        const std::uint32_t fill = pixelAt(img, r.right() - 2, r.center().y());
+        if (row == 2) {
+            EXPECT_TRUE(near(fill, SkinLightColor)) << std::hex << fill;
+            EXPECT_GT(countAgainst(r, luma(fill), -80), 10) << "dark text on the current item";
+        } else {
+            EXPECT_EQ(fill, SkinWellColor) << "row " << row;
+            EXPECT_GT(countAgainst(r, luma(fill), 80), 10) << "light text, row " << row;
+            EXPECT_EQ(countAgainst(r, luma(fill), -20), 0) << "row " << row;
+        }
+    }
+    c->Combo1->hidePopup();
+}
+
+TEST_F(ComboFixture, TheClosedListShowsItHasTheFocus) {
+    auto* c = filled(make());
+    c->SetListIndex(1);
+    QWidget other(&window);
+    other.setFocusPolicy(Qt::StrongFocus);
+    other.setGeometry(0, 60, 20, 20);
+    other.show();
+    window.activateWindow();
+    QApplication::setActiveWindow(&window);
+    other.setFocus();
+    QCoreApplication::processEvents();
+    // Inside the item area, away from the text and the cover.
+    const QPoint at(60, 16);
+    EXPECT_EQ(pixelAt(c->snapshot(), at.x(), at.y()), SkinWellColor);
+    c->Combo1->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(c->Combo1->hasFocus());
+    EXPECT_EQ(pixelAt(c->snapshot(), at.x(), at.y()), SkinLightColor);
+}

@@ -38,7 +38,10 @@ struct mDither8bppTestAccess {
     }
     static std::int32_t quant16(const mDither8bpp& d, int t) { return d.quant16(t); }
     static std::int32_t quant6(const mDither8bpp& d, int t) { return d.quant6(t); }
-    static bool convert(mDither8bpp& d, const cDIB& source, cDIB& result) { return d.ConvertTo8bpp(source, result); }
+    static bool convert(mDither8bpp& d, const cDIB& source, cDIB& result,
+                        mDither8bpp::PaletteSample sample = mDither8bpp::PaletteSample::FitIn150) {
+        return d.ConvertTo8bpp(source, result, sample);
+    }
     static const std::array<std::uint8_t, 1024>& palette(const mDither8bpp& d) { return d.m_Pal; }
 };
 
@@ -215,10 +218,20 @@ TEST(mDither8bpp, AThinPictureOfManyColoursIsReducedWithoutLosingThem) {
     EXPECT_FALSE(counter.is_more_than_256(s));
 }
 
-TEST(mDither8bpp, PaletteComesFromASampleWithin150Pixels) {
+TEST(mDither8bpp, PaletteComesFromASampleWithin150PixelsOrFromEveryPixel) {
     // Every column has a colour of its own; the sample keeps 150 columns of a
-    // 256-wide picture and all 100 of a 100-wide one.
-    const struct { int width, height, expectedEntries; } cases[] = {{256, 128, 150}, {100, 80, 100}};
+    // 256-wide picture and all 100 of a 100-wide one, while every pixel keeps
+    // every column.
+    using Sample = mDither8bpp::PaletteSample;
+    const struct {
+        int width, height;
+        Sample sample;
+        int expectedEntries;
+    } cases[] = {{256, 128, Sample::FitIn150, 150},
+                 {100, 80, Sample::FitIn150, 100},
+                 {200, 3, Sample::FitIn150, 150},
+                 {200, 3, Sample::EveryPixel, 200},
+                 {256, 128, Sample::EveryPixel, 256}};
     for (const auto& c : cases) {
         cDIB source;
         ASSERT_TRUE(source.Create(c.width, c.height, 32));
@@ -231,7 +244,7 @@ TEST(mDither8bpp, PaletteComesFromASampleWithin150Pixels) {
             }
         mDither8bpp d;
         cDIB result;
-        ASSERT_TRUE(mDither8bppTestAccess::convert(d, source, result));
+        ASSERT_TRUE(mDither8bppTestAccess::convert(d, source, result, c.sample));
         EXPECT_EQ(result.Bpp(), 8);
         EXPECT_EQ(result.Width(), c.width);
         const auto& pal = mDither8bppTestAccess::palette(d);

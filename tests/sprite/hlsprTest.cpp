@@ -38,8 +38,13 @@ bool sameDocument(const SpriteDocument& a, const SpriteDocument& b) {
         fa.Width != fb.Width || fa.Height != fb.Height)
         return false;
     if (a.FrameOrder != b.FrameOrder || a.SprFrames.size() != b.SprFrames.size()) return false;
-    for (std::size_t i = 0; i < a.SprFrames.size(); ++i)
+    for (std::size_t i = 0; i < a.SprFrames.size(); ++i) {
         if (a.SprFrames[i].Pixels != b.SprFrames[i].Pixels) return false;
+        // The record each frame is written with, its own or the shared one.
+        const FrameHeader ra = a.SprFrames[i].Record.value_or(a.SprFrameHeader);
+        const FrameHeader rb = b.SprFrames[i].Record.value_or(b.SprFrameHeader);
+        if (std::memcmp(&ra, &rb, sizeof ra) != 0) return false;
+    }
     return true;
 }
 
@@ -58,6 +63,8 @@ struct FileSpec {
     std::int32_t frameType = 0;
     std::int32_t frameWidth = 4, frameHeight = 3;
     int framesWritten = 2;
+    // Each frame's origin; frames past the list take (-2, 2).
+    std::vector<std::pair<std::int32_t, std::int32_t>> origins;
 };
 
 Bytes fileBytes(const FileSpec& s) {
@@ -79,9 +86,11 @@ Bytes fileBytes(const FileSpec& s) {
         w.u8(static_cast<std::uint8_t>(i * 7));
     }
     for (int k = 0; k < s.framesWritten; ++k) {
+        const auto origin = std::size_t(k) < s.origins.size() ? s.origins[std::size_t(k)]
+                                                               : std::make_pair(-2, 2);
         w.i32(s.frameType);
-        w.i32(-2);
-        w.i32(2);
+        w.i32(origin.first);
+        w.i32(origin.second);
         w.i32(s.frameWidth);
         w.i32(s.frameHeight);
         const std::int64_t n = std::int64_t(std::max(s.frameWidth, 0)) * std::max(s.frameHeight, 0);
@@ -481,6 +490,159 @@ TEST(LoadSprite, AcceptsTheFrameCountLimit) {
     Bytes out;
     ASSERT_TRUE(EncodeSprite(doc, out));
     EXPECT_EQ(out, fileBytes(s));
+}
+
+// Frames may each carry their own origin; opening and saving must not change
+// them, and a reordered frame takes its record along.
+TEST(SpriteRoundTrip, EveryFrameKeepsItsOwnRecord) {
+    FileSpec spec;
+    spec.numFrames = spec.framesWritten = 3;
+    spec.origins = {{-4, 4}, {-10, 20}, {7, -3}};
+    const Bytes original = fileBytes(spec);
+    const std::size_t block = kFrameHeaderBytes + 4 * 3;
+    const auto frameBlock = [&](std::int32_t slot) {
+        const auto at = original.begin() + std::ptrdiff_t(810 + block * std::size_t(slot));
+        return Bytes(at, at + std::ptrdiff_t(block));
+    };
+    const std::vector<std::int32_t> orders[] = {{0, 1, 2}, {1, 0, 2}, {2, 0, 1}, {0, 2, 1}};
+
+    test::TempDir dir;
+    const std::string source = dir.file("origins.spr");
+    ASSERT_TRUE(test::writeFile(source, original));
+    for (const auto& order : orders) {
+        SCOPED_TRACE(::testing::PrintToString(order));
+        SpriteDocument doc;
+        test::ScopedMessages messages;
+        ASSERT_TRUE(LoadSprite(doc, source));
+        // The shared record shown on the main window is the last frame's.
+        EXPECT_EQ(doc.SprFrameHeader.OriginX, 7);
+        EXPECT_EQ(doc.SprFrameHeader.OriginY, -3);
+        doc.FrameOrder = order;
+        const std::string saved = dir.file("saved.spr");
+        ASSERT_TRUE(SaveSprite(doc, saved));
+        Bytes expected(original.begin(), original.begin() + 810);
+        for (std::int32_t slot : order) {
+            const Bytes b = frameBlock(slot);
+            expected.insert(expected.end(), b.begin(), b.end());
+        }
+        Bytes file;
+        ASSERT_TRUE(readFileBytes(saved, file));
+        EXPECT_EQ(file, expected);
+
+        // Read back, each frame still has its record.
+        SpriteDocument back;
+        ASSERT_TRUE(LoadSprite(back, saved));
+        for (std::size_t p = 0; p < order.size(); ++p) {
+            const auto& record = back.SprFrames[p].Record;
+            ASSERT_TRUE(record.has_value());
+            EXPECT_EQ(record->OriginX, spec.origins[std::size_t(order[p])].first);
+            EXPECT_EQ(record->OriginY, spec.origins[std::size_t(order[p])].second);
+        }
+        EXPECT_TRUE(messages.shown().empty());
+    }
+}
+
+// Frames made after the store was emptied have no record of their own and all
+// take the shared one, whatever the loaded frames carried.
+TEST(SpriteRoundTrip, NewFramesTakeTheSharedRecord) {
+    FileSpec spec;
+    spec.origins = {{-4, 4}, {-10, 20}};
+    SpriteDocument doc;
+    ASSERT_TRUE(LoadSprite(doc, fileBytes(spec), "origins.spr"));
+    ResetFrames(doc);
+    appendFrame(doc, std::vector<std::uint8_t>(12, 1));
+    appendFrame(doc, std::vector<std::uint8_t>(12, 2));
+    Bytes file;
+    ASSERT_TRUE(EncodeSprite(doc, file));
+    ASSERT_EQ(file.size(), 810u + 2u * 32u);
+    for (std::size_t k = 0; k < 2; ++k) {
+        const std::uint8_t* record = file.data() + 810 + 32 * k;
+        EXPECT_EQ(decodeI32(record + 4), -10) << k;
+        EXPECT_EQ(decodeI32(record + 8), 20) << k;
+    }
+}
+
+// Whatever the header holds (odd versions, NaN and negative-zero floats), an
+// accepted file saves back to its own bytes; only bytes after the last frame
+// are dropped.
+TEST(SpriteRoundTrip, AcceptedFilesSaveBackByteForByte) {
+    struct Case {
+        const char* name;
+        std::size_t offset;
+        std::uint32_t bits;
+    };
+    const Case cases[] = {
+        {"version", 4, 0xDEADBEEF},
+        {"sprite type", 8, 0xFFFFFFFF},
+        {"texture format", 12, 99},
+        {"signalling NaN radius", 16, 0x7FA00001},
+        {"negative zero beam length", 32, 0x80000000},
+        {"quiet NaN beam length", 32, 0xFFC00123},
+        {"sync type", 36, 0x12345678},
+    };
+    for (const Case& c : cases) {
+        Bytes file = fileBytes(FileSpec{});
+        encodeI32(file.data() + c.offset, std::int32_t(c.bits));
+        SpriteDocument doc;
+        test::ScopedMessages messages;
+        ASSERT_TRUE(LoadSprite(doc, file, "odd.spr")) << c.name;
+        Bytes saved;
+        ASSERT_TRUE(EncodeSprite(doc, saved)) << c.name;
+        EXPECT_EQ(saved, file) << c.name;
+
+        Bytes withTail = file;
+        withTail.insert(withTail.end(), {1, 2, 3, 4, 5});
+        ASSERT_TRUE(LoadSprite(doc, withTail, "tail.spr")) << c.name;
+        ASSERT_TRUE(EncodeSprite(doc, saved)) << c.name;
+        EXPECT_EQ(saved, file) << c.name;
+    }
+}
+
+// A FIFO would block an ordinary open until something writes to it.
+TEST(LoadSprite, AFifoIsRefusedAtOnce) {
+    test::TempDir dir;
+    const std::string fifo = dir.file("pipe.spr");
+    ASSERT_TRUE(test::makeFifo(fifo));
+    SpriteDocument doc = sampleDocument();
+    const SpriteDocument snapshot = doc;
+    test::ScopedMessages messages;
+    bool loaded = true;
+    EXPECT_TRUE(test::returnsWithoutAWriter(fifo, [&] { loaded = LoadSprite(doc, fifo); }));
+    EXPECT_FALSE(loaded);
+    EXPECT_EQ(messages.shown(), std::vector<std::string>{"Unknown Error Loading Sprite."});
+    EXPECT_TRUE(sameDocument(doc, snapshot));
+}
+
+// The header is judged before the rest is read, so a file too large to load
+// still gets the message its first bytes call for. The files are sparse.
+TEST(LoadSprite, TheHeaderIsJudgedBeforeTheSizeOfTheFile) {
+    const std::uint64_t huge = (std::uint64_t(1) << 31) + 4096;
+    Bytes notSprite = {'G', 'I', 'F', '8', '9', 'a'};
+    Bytes noFrames = fileBytes(FileSpec{});
+    encodeI32(noFrames.data() + 28, 0);
+    struct Case {
+        const char* name;
+        Bytes start;
+        std::string message;  // "@" stands for "Not A Half-Life Sprite " and the path
+    };
+    const Case cases[] = {
+        {"not a sprite", notSprite, "@"},
+        {"no frames", noFrames, "No Sprites In File"},
+        {"a sprite past the size limit", fileBytes(FileSpec{}), "Unknown Error Loading Sprite."},
+    };
+    test::TempDir dir;
+    for (const Case& c : cases) {
+        const std::string path = dir.file(std::string(c.name) + ".spr");
+        ASSERT_TRUE(test::writeFile(path, c.start));
+        std::filesystem::resize_file(path, huge);
+        SpriteDocument doc = sampleDocument();
+        const SpriteDocument snapshot = doc;
+        test::ScopedMessages messages;
+        EXPECT_FALSE(LoadSprite(doc, path)) << c.name;
+        const std::string expected = c.message == "@" ? "Not A Half-Life Sprite " + path : c.message;
+        EXPECT_EQ(messages.shown(), std::vector<std::string>{expected}) << c.name;
+        EXPECT_TRUE(sameDocument(doc, snapshot)) << c.name;
+    }
 }
 
 TEST(Corpus, EverySpriteSavesBackToIdenticalBytes) {

@@ -56,4 +56,12 @@ private:
 
 bool writeFile(const std::string& path, const Bytes& data);
 
+// Makes a FIFO (named pipe) at `path`.
+bool makeFifo(const std::string& path);
+
+// Runs `call` while nothing writes to the FIFO `fifo`; true when it returned by
+// itself. A call still waiting after several seconds has hung: the FIFO then
+// gets a writer so the call, and the test, can end, and the answer is false.
+bool returnsWithoutAWriter(const std::string& fifo, const std::function<void()>& call);
+
 }  // namespace vorlet::test

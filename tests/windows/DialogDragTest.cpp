@@ -24,8 +24,10 @@ struct DialogDragFixture : ::testing::Test {
         qt::setCursorService(previous);
     }
 
-    // Press on the title at (45, 6) of its label, move the pointer to screen
-    // pixel (310, 205), release; the button is the right one, which drags too.
+    // Press on the title at (45, 6) of its label, which starts at (30, 9) in
+    // the window, move the pointer to screen pixel (310, 205), release; the
+    // button is the right one, which drags too. The window's corner keeps
+    // its distance from the pointer: (75, 15) pixels, 1125 and 225 twips.
     template <class W>
     void drag(W& w) {
         w.Show();
@@ -35,13 +37,13 @@ struct DialogDragFixture : ::testing::Test {
         EXPECT_EQ(w.m_Dragging, 1);
         cursor.at = {310, 205};
         test::sendMouse(panel, QEvent::MouseMove, title + QPoint(1, 1), Qt::NoButton, Qt::RightButton);
-        EXPECT_EQ(w.Left(), 4605);
-        EXPECT_EQ(w.Top(), 3069);
+        EXPECT_EQ(w.Left(), 310 * 15 - 75 * 15);
+        EXPECT_EQ(w.Top(), 205 * 15 - 15 * 15);
         test::sendMouse(panel, QEvent::MouseButtonRelease, title, Qt::RightButton, Qt::NoButton);
         EXPECT_EQ(w.m_Dragging, 0);
         cursor.at = {400, 300};
         test::sendMouse(panel, QEvent::MouseMove, title, Qt::NoButton, Qt::NoButton);
-        EXPECT_EQ(w.Left(), 4605);
+        EXPECT_EQ(w.Left(), 3525);
     }
 
     qt::ScriptedCursor cursor;

@@ -325,6 +325,22 @@ TEST_F(Form1Fixture, MovesReorderFramesNotItems) {
     EXPECT_TRUE(messages.shown().empty());
 }
 
+TEST_F(Form1Fixture, ADoubleClickOnAnArrowMovesTheFrameOnePlace) {
+    openFile(writeSprite("three.spr", makeDocument(2, 2, 3)));
+    qt::ListBox* list = form->List1;
+    list->setSelected(0, false);
+    list->setListIndex(2);
+    list->setSelected(2, true);
+    // Press, release, double-click press, release, as the platform sends them.
+    const QPoint at = form->Label1->rect().center();
+    test::sendMouse(form->Label1, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+    test::sendMouse(form->Label1, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+    test::sendMouse(form->Label1, QEvent::MouseButtonDblClick, at, Qt::LeftButton, Qt::LeftButton);
+    test::sendMouse(form->Label1, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(spriteDocument().FrameOrder, (std::vector<std::int32_t>{0, 2, 1}));
+    EXPECT_EQ(list->ListIndex(), 1);
+}
+
 TEST_F(Form1Fixture, MovesThatCannotHappen) {
     openFile(writeSprite("three.spr", makeDocument(2, 2, 3)));
     qt::ListBox* list = form->List1;
@@ -454,8 +470,8 @@ TEST_F(Form1Fixture, YesOnANewSpriteSavesThroughTheDialogBeforeOpening) {
 }
 
 // Yes to the question goes on to the file dialog only when the changes were
-// saved: a cancelled save dialog, an empty list or a failed save stop Open,
-// and the unsaved document stays as it was.
+// saved: a cancelled save dialog or a failed save stops Open, and the unsaved
+// document stays as it was.
 TEST_F(Form1Fixture, YesWithASaveThatDoesNotHappenStopsOpen) {
     const std::string other = writeSprite("other.spr", makeDocument(2, 2, 1));
     const std::string blocker = dir.file("blocker");
@@ -470,7 +486,6 @@ TEST_F(Form1Fixture, YesWithASaveThatDoesNotHappenStopsOpen) {
         {"save dialog cancelled", 2, true, "", "Untitled"},
         {"save dialog to an unwritable place", 2, true, blocker + "/x.spr", "Untitled"},
         {"plain save that fails", 2, false, "", blocker + "/y.spr"},
-        {"nothing to save", 0, true, "", "Untitled"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -488,6 +503,30 @@ TEST_F(Form1Fixture, YesWithASaveThatDoesNotHappenStopsOpen) {
         EXPECT_EQ(form->eltexto1->Text(), c.fieldName);
         EXPECT_EQ(form->List1->ListCount(), c.frames);
         EXPECT_EQ(spriteDocument().SprHeader.Width, 4);
+    }
+}
+
+// A changed sprite without frames cannot be saved, and has nothing to lose:
+// after the save's message Open goes on and opens the chosen file.
+TEST_F(Form1Fixture, YesWithNoFramesToSaveStillOpens) {
+    const std::string other = writeSprite("other.spr", makeDocument(2, 2, 1));
+    for (bool isNew : {true, false}) {
+        SCOPED_TRACE(isNew ? "new sprite" : "opened sprite");
+        newSpriteWithFrames(0);
+        IsNewSprite = isNew;
+        IsModified = true;
+        dialogs.requests.clear();
+        dialogs.answers = {QString::fromStdString(other)};
+        messages.service().shown.clear();
+        messages.answer(true);
+        form->elboton1_Click();
+        EXPECT_EQ(messages.shown(), (std::vector<std::string>{"¿ Do you want to save changes in Untitled ?",
+                                                              "Sprite Cant Be Empty. Put Some Pictures In It."}));
+        ASSERT_EQ(dialogs.requests.size(), 1u);
+        EXPECT_FALSE(dialogs.requests[0].save);
+        EXPECT_EQ(form->eltexto1->Text(), other);
+        EXPECT_EQ(form->List1->ListCount(), 1);
+        EXPECT_FALSE(IsModified);
     }
 }
 
@@ -546,8 +585,9 @@ TEST_F(Form1Fixture, TitleDragMovesTheWindow) {
     EXPECT_EQ(form->m_DragY, 6);
     cursor.at = {310, 205};
     test::sendMouse(panel, QEvent::MouseMove, {30 + 46, 9 + 7}, Qt::NoButton, Qt::LeftButton);
-    EXPECT_EQ(form->Left(), 4605);
-    EXPECT_EQ(form->Top(), 3069);
+    // The pointer stays where it took the title: 75 and 15 pixels from the corner.
+    EXPECT_EQ(form->Left(), 310 * 15 - 75 * 15);
+    EXPECT_EQ(form->Top(), 205 * 15 - 15 * 15);
     test::sendMouse(panel, QEvent::MouseButtonRelease, {30 + 46, 9 + 7}, Qt::LeftButton, Qt::NoButton);
     EXPECT_EQ(form->m_Dragging, 0);
     qt::setCursorService(previous);

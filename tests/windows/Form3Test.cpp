@@ -16,6 +16,7 @@
 #include "platform/qt/GlyphLabel.h"
 #include "platform/qt/ListBox.h"
 #include "platform/qt/PictureBox.h"
+#include "platform/qt/QtPlatform.h"
 #include "platform/qt/WindowRegistry.h"
 #include "sprite/hlspr.h"
 #include "support/TestSupport.h"
@@ -26,9 +27,13 @@
 
 #include "support/QtTestEvents.h"
 
+#include <QAbstractButton>
 #include <QCloseEvent>
 #include <QDir>
+#include <QMessageBox>
 #include <QPointer>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -522,22 +527,39 @@ TEST_F(Form3Fixture, IfTheFileExistsPolicies) {
 }
 
 TEST_F(Form3Fixture, AFailedWriteIsReportedAndEndsTheRun) {
-    for (Format f : {Bmp, Tga, Pcx}) {
-        const std::string ext = f == Bmp ? ".bmp" : f == Tga ? ".tga" : ".pcx";
-        SCOPED_TRACE(ext);
-        std::filesystem::remove_all(out);
-        std::filesystem::create_directory(out);
-        // A folder where the first frame's file should go.
-        std::filesystem::create_directory(outFile("fire_0" + ext));
-        select({0, 1, 2});
-        messages.shown.clear();
-        extract(openExtract(), f, Overwrite);
-        EXPECT_EQ(messages.shown, (std::vector<std::string>{"Error Writing fire_0" + ext +
-                                                            ". Extraction Stopped."}));
-        EXPECT_EQ(filesIn(out), (std::vector<std::string>{"fire_0" + ext}));
-        EXPECT_TRUE(std::filesystem::is_directory(outFile("fire_0" + ext)));
-        expectRunClosed();
-        test::runDeferredDeletes();
+    for (bool readOnly : {false, true}) {
+        for (Format f : {Bmp, Tga, Pcx}) {
+            const std::string ext = f == Bmp ? ".bmp" : f == Tga ? ".tga" : ".pcx";
+            const std::string first = outFile("fire_0" + ext);
+            SCOPED_TRACE(ext + (readOnly ? " read-only file" : " folder"));
+            std::filesystem::remove_all(out);
+            std::filesystem::create_directory(out);
+            // Where the first frame's file should go: a folder, or a file the
+            // user made read-only (refused on its mode, even for root).
+            if (readOnly) {
+                ASSERT_TRUE(test::writeFile(first, Bytes{1, 2, 3}));
+                std::filesystem::permissions(first, std::filesystem::perms::owner_read |
+                                                        std::filesystem::perms::group_read |
+                                                        std::filesystem::perms::others_read);
+            } else {
+                std::filesystem::create_directory(first);
+            }
+            select({0, 1, 2});
+            messages.shown.clear();
+            extract(openExtract(), f, Overwrite);
+            EXPECT_EQ(messages.shown, (std::vector<std::string>{"Error Writing fire_0" + ext +
+                                                                ". Extraction Stopped."}));
+            EXPECT_EQ(filesIn(out), (std::vector<std::string>{"fire_0" + ext}));
+            if (readOnly) {
+                Bytes kept;
+                ASSERT_TRUE(readFileBytes(first, kept));
+                EXPECT_EQ(kept, (Bytes{1, 2, 3}));
+            } else {
+                EXPECT_TRUE(std::filesystem::is_directory(first));
+            }
+            expectRunClosed();
+            test::runDeferredDeletes();
+        }
     }
 }
 
@@ -573,6 +595,59 @@ TEST_F(Form3Fixture, CancelBetweenPicturesKeepsWhatWasWritten) {
     messages.answers = {false, true, true};
     extract(openExtract(), Pcx, Ask);
     EXPECT_EQ(messages.shown.size(), 1u);
+    expectRunClosed();
+}
+
+// With the program's real message boxes, a click on the progress window's
+// Cancel, delivered as the window system delivers it (where a box modal to the
+// whole program would swallow it), reaches Cancel while the question is up;
+// the run ends after the frame it asked about.
+TEST_F(Form3Fixture, TheProgressWindowsCancelWorksWhileTheQuestionIsUp) {
+    select({0, 1, 2});
+    for (int i = 0; i < 3; ++i) test::writeFile(outFile("fire_" + std::to_string(i) + ".bmp"), Bytes{9});
+    setMessageService(&qt::qtMessageService());
+    // Clicks far apart in time, so none of them counts as a double click.
+    auto clickAt = [](QWidget* target) {
+        QWidget* top = target->window();
+        QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, target->mapTo(top, target->rect().center()),
+                          QApplication::doubleClickInterval() + 50);
+    };
+    int questions = 0, stale = 0;
+    std::string abortFlag;
+    QPointer<QMessageBox> answered;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        QMessageBox* box = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible()) box = b;
+        if (!box) return;
+        if (box == answered) {
+            // The click on Yes did not get through: end the box rather than hang.
+            if (++stale > 1000) box->done(QMessageBox::No);
+            return;
+        }
+        answered = box;
+        ++questions;
+        Form6* progress = qt::Forms::find<Form6>();
+        ASSERT_NE(progress, nullptr);
+        // The Extract window is held while its question is up.
+        EXPECT_FALSE(qt::Forms::find<Form3>()->isEnabled());
+        clickAt(progress->elboton1);
+        abortFlag = progress->Label3->Caption().toStdString();
+        clickAt(box->button(QMessageBox::Yes));
+    });
+    user.start(10);
+    extract(openExtract(), Bmp, Ask);
+    user.stop();
+    EXPECT_EQ(questions, 1);
+    EXPECT_EQ(abortFlag, "1");
+    int bitsPerPixel = 0;
+    EXPECT_EQ(readBmp32(outFile("fire_0.bmp"), bitsPerPixel), slotPixels(0));
+    for (const char* untouched : {"fire_1.bmp", "fire_2.bmp"}) {
+        Bytes kept;
+        ASSERT_TRUE(readFileBytes(outFile(untouched), kept));
+        EXPECT_EQ(kept, Bytes{9}) << untouched;
+    }
     expectRunClosed();
 }
 

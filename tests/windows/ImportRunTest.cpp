@@ -113,6 +113,42 @@ struct ImportRun : Form4Fixture {
         return out;
     }
 
+    // The document as a user has it after opening a sprite of two frames, the
+    // second selected: list, labels and buttons to match.
+    void giveTwoFrames(int width, int height) {
+        SpriteDocument& doc = spriteDocument();
+        doc.SprFrames.clear();
+        doc.FrameOrder.clear();
+        for (int k = 0; k < 2; ++k) {
+            doc.SprFrames.push_back({std::vector<std::uint8_t>(std::size_t(width) * height, std::uint8_t(k + 1))});
+            doc.FrameOrder.push_back(k);
+        }
+        doc.SprHeader.NumFrames = 2;
+        for (int i = 0; i < 256; ++i) doc.SprPalette.Entries[i] = {std::uint8_t(i), 1, 2};
+        main->List1->Clear();
+        main->List1->AddItem("Frame 0");
+        main->List1->AddItem("Frame 1");
+        main->List1->setEnabled(true);
+        main->List1->setListIndex(1);
+        main->List1->setSelected(1, true);
+        main->ellabel7->setCaption(std::to_string(width) + " x " + std::to_string(height));
+        main->ellabel6->setCaption("-" + std::to_string(width / 2) + ", " + std::to_string(height / 2));
+        for (controls::elboton* b : {main->elboton3, main->elboton6}) Form1::SetButtonState(b, true);
+    }
+
+    // The document of giveTwoFrames(32, 32), encoded as `before`, and the
+    // main window showing it, are as they were.
+    void expectTwoFramesKept(const Bytes& before) {
+        Bytes after;
+        ASSERT_TRUE(EncodeSprite(spriteDocument(), after));
+        EXPECT_EQ(after, before);
+        EXPECT_EQ(items(), (std::vector<std::string>{"Frame 0", "Frame 1"}));
+        EXPECT_EQ(main->List1->ListIndex(), 1);
+        EXPECT_TRUE(main->List1->Selected(1));
+        EXPECT_EQ(main->ellabel7->Caption(), "32 x 32");
+        EXPECT_EQ(main->ellabel6->Caption(), "-16, 16");
+    }
+
     // The run ended: the main window is back and the Add Frame/s window gone.
     void expectEnded() {
         EXPECT_TRUE(main->isEnabled());
@@ -226,31 +262,44 @@ TEST_F(ImportRun, TheAlphaFormatsPutTheTransparentColourAtEntry255) {
     }
 }
 
-TEST_F(ImportRun, CancelInTheFirstPassLeavesNoFramesAndKeepsTheOldPalette) {
-    writePictures(kWriters[0], 3, 12, 10);
-    Form4& f = open(12, 10, 0);
-    SpriteDocument& doc = spriteDocument();
-    for (int i = 0; i < 256; ++i) doc.SprPalette.Entries[i] = {std::uint8_t(i), 7, 9};
-    const SpritePalette before = doc.SprPalette;
-    select(names("bmp", {0, 1, 2}));
-    cancelWhen([](Form6& p) { return p.Label2->Caption() == "Picture Color Lookup..."; });
-    f.elboton2_Click();
+// A Cancel before the first frame is added, in the first pass or while the
+// palette is built, gives back the sprite as it was: its frames may exist
+// nowhere else.
+TEST_F(ImportRun, CancelBeforeAnyFrameIsAddedKeepsTheSpriteAsItWas) {
+    writePictures(kWriters[0], 3, 16, 16);
+    const struct {
+        const char* step;
+        bool modified;
+    } cases[] = {{"Loading Picture...", false}, {"Picture Color Lookup...", true}, {"Finalizing Palette...", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.step);
+        Form4& f = open(32, 32, 3);
+        giveTwoFrames(32, 32);
+        IsModified = c.modified;
+        Bytes before;
+        ASSERT_TRUE(EncodeSprite(spriteDocument(), before));
+        const std::vector<bool> buttonsBefore = buttons();
+        select(names("bmp", {0, 1, 2}));  // 16 x 16 for a 32 x 32 sprite
+        ASSERT_TRUE(f.elradio1[0]->Value());  // the sprite would take 16 x 16
+        messages.service().shown.clear();
+        cancelled = false;
+        frameSteps.clear();
+        const std::string step = c.step;
+        cancelWhen([step](Form6& p) { return p.Label2->Caption() == step; });
+        f.elboton2_Click();
 
-    ASSERT_TRUE(cancelled);
-    EXPECT_EQ(messages.shown(),
-              std::vector<std::string>{"Process Aborted By User. Some Pictures Where Not Imported."});
-    expectEnded();
-    EXPECT_EQ(doc.SprHeader.NumFrames, 0);
-    EXPECT_TRUE(doc.SprFrames.empty());
-    for (int i = 0; i < 256; ++i) EXPECT_EQ(doc.SprPalette.Entries[i].Red, before.Entries[i].Red);
-    EXPECT_EQ(main->List1->ListCount(), 0);
-    EXPECT_EQ(buttons(), (std::vector<bool>{false, false, false, false}));
-    EXPECT_FALSE(main->List1->isEnabled());
-    EXPECT_FALSE(IsModified);
-    // No second pass: the phase the Cancel wrote stays to the end.
-    ASSERT_TRUE(progress);
-    EXPECT_EQ(progress->Label1->Caption(), "Aborting Process...");
-    EXPECT_TRUE(frameSteps.empty());
+        ASSERT_TRUE(cancelled);
+        EXPECT_EQ(messages.shown(),
+                  std::vector<std::string>{"Process Aborted By User. Some Pictures Where Not Imported."});
+        expectEnded();
+        expectTwoFramesKept(before);
+        EXPECT_TRUE(main->List1->isEnabled());
+        EXPECT_EQ(buttons(), buttonsBefore);
+        EXPECT_EQ(IsModified, c.modified);
+        // No frame step: the second pass ends at its first test.
+        EXPECT_TRUE(frameSteps.empty());
+        runDeferredDeletes();
+    }
 }
 
 TEST_F(ImportRun, CancelInTheSecondPassKeepsTheFramesAddedSoFar) {
@@ -402,21 +451,9 @@ TEST_F(ImportRun, APictureThatDoesNotDecodeLeavesTheDocumentAsItWas) {
     ASSERT_TRUE(writeFile(dir.file("b.pcx"), cut));
 
     Form4* f = &open(32, 32, 3);
-    // A document with two frames, the second selected.
-    SpriteDocument& doc = spriteDocument();
-    for (int k = 0; k < 2; ++k) {
-        doc.SprFrames.push_back({std::vector<std::uint8_t>(32 * 32, std::uint8_t(k + 1))});
-        doc.FrameOrder.push_back(k);
-    }
-    doc.SprHeader.NumFrames = 2;
-    for (int i = 0; i < 256; ++i) doc.SprPalette.Entries[i] = {std::uint8_t(i), 1, 2};
-    main->List1->AddItem("Frame 0");
-    main->List1->AddItem("Frame 1");
-    main->List1->setListIndex(1);
-    main->List1->setSelected(1, true);
-    main->ellabel6->setCaption("-16, 16");
+    giveTwoFrames(32, 32);
     Bytes before;
-    ASSERT_TRUE(EncodeSprite(doc, before));
+    ASSERT_TRUE(EncodeSprite(spriteDocument(), before));
 
     fileType(3);
     for (const char* bad : {"b.pcx"}) {
@@ -426,14 +463,7 @@ TEST_F(ImportRun, APictureThatDoesNotDecodeLeavesTheDocumentAsItWas) {
         watch();
         f->elboton2_Click();
         ASSERT_EQ(messages.shown(), std::vector<std::string>{"File: b.pcx Bad Format/Corrupt."});
-        Bytes after;
-        ASSERT_TRUE(EncodeSprite(spriteDocument(), after));
-        EXPECT_EQ(after, before);
-        EXPECT_EQ(items(), (std::vector<std::string>{"Frame 0", "Frame 1"}));
-        EXPECT_EQ(main->List1->ListIndex(), 1);
-        EXPECT_TRUE(main->List1->Selected(1));
-        EXPECT_EQ(main->ellabel7->Caption(), "32 x 32");
-        EXPECT_EQ(main->ellabel6->Caption(), "-16, 16");
+        expectTwoFramesKept(before);
         EXPECT_FALSE(IsModified);
         EXPECT_FALSE(qt::Forms::isLoaded<Form6>());
         ASSERT_TRUE(qt::Forms::isLoaded<Form4>());
@@ -667,3 +697,69 @@ TEST_F(ImportRun, OutsidePicturesAreRefusedOrImportTheSameFrameEveryTime) {
 }
 
 }  // namespace
+
+// Pictures of clearly different hues, each with fewer than 256 colours but
+// over a thousand between them: the shared palette must serve every one of
+// them, not only the pictures whose colours happen to come first.
+TEST_F(ImportRun, EveryPictureKeepsItsHueInTheSharedPalette) {
+    constexpr int kPictures = 9, kSide = 32, kShades = 130;
+    // Picture k: a ramp of kShades shades of one hue, from a quarter of its
+    // brightness up to the full colour.
+    auto hue = [](int k) {
+        static const std::uint32_t pure[kPictures] = {0x0000FF, 0x0080FF, 0x00FFFF, 0x00FF00, 0x80FF00,
+                                                      0xFFFF00, 0xFF0000, 0xFF00FF, 0x8000FF};
+        return pure[k];
+    };
+    auto shade = [&](int k) {
+        return [&hue, k](int x, int y) {
+            const double v = 0.25 + 0.75 * ((x + kSide * y) % kShades) / (kShades - 1);
+            std::uint32_t c = 0;
+            for (int ch = 0; ch < 3; ++ch)
+                c |= std::uint32_t(std::lround(((hue(k) >> (8 * ch)) & 0xFF) * v)) << (8 * ch);
+            return c;
+        };
+    };
+    std::vector<std::string> files;
+    std::set<std::uint32_t> all;
+    for (int k = 0; k < kPictures; ++k) {
+        files.push_back("h" + std::to_string(k) + ".bmp");
+        ASSERT_TRUE(writeBmp(dir.file(files.back()), kSide, kSide, shade(k)));
+        std::set<std::uint32_t> own;
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x) own.insert(shade(k)(x, y));
+        ASSERT_LT(own.size(), 256u);
+        all.insert(own.begin(), own.end());
+    }
+    ASSERT_GT(all.size(), 1000u);
+
+    Form4& f = open(kSide, kSide, 0);
+    select(files);
+    watch();
+    f.elboton2_Click();
+    ASSERT_EQ(messages.shown().back(), "Frames Generated Successfully !");
+    const SpriteDocument& doc = spriteDocument();
+    ASSERT_EQ(doc.SprHeader.NumFrames, kPictures);
+
+    for (int k = 0; k < kPictures; ++k) {
+        // Mean error per channel over the frame's pixels (none is black).
+        double error[3] = {};
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x) {
+                const std::uint32_t got = frameColour(doc, k, x, y), want = shade(k)(x, y);
+                for (int ch = 0; ch < 3; ++ch)
+                    error[ch] += std::abs(int((got >> (8 * ch)) & 0xFF) - int((want >> (8 * ch)) & 0xFF));
+            }
+        for (int ch = 0; ch < 3; ++ch) EXPECT_LE(error[ch] / (kSide * kSide), 5.0) << "picture " << k << " channel " << ch;
+
+        // The picture's full colour, or one close to it, is in the palette.
+        int nearest = 3 * 255;
+        for (int i = 0; i < 256; ++i) {
+            const std::uint32_t c = paletteColour(doc, i);
+            int d = 0;
+            for (int ch = 0; ch < 3; ++ch)
+                d += std::abs(int((c >> (8 * ch)) & 0xFF) - int((hue(k) >> (8 * ch)) & 0xFF));
+            nearest = std::min(nearest, d);
+        }
+        EXPECT_LE(nearest, 30) << "picture " << k;
+    }
+}

@@ -48,17 +48,19 @@ TEST_F(DragFixture, CornerFollowsThePointerLessThePressOffsetInTwips) {
     EXPECT_EQ(w.m_Dragging, 1);
     EXPECT_EQ(w.m_DragX, 45);
     EXPECT_EQ(w.m_DragY, 6);
+    // The offset is turned into twips as the pointer is, so the window keeps
+    // its place under the pointer.
     moveTo(300, 200, 1);
-    EXPECT_EQ(w.Left(), 300 * 15 - 45);
-    EXPECT_EQ(w.Top(), 200 * 15 - 6);
+    EXPECT_EQ(w.Left(), 300 * 15 - 45 * 15);
+    EXPECT_EQ(w.Top(), 200 * 15 - 6 * 15);
     moveTo(310, 205, 1);
-    EXPECT_EQ(w.Left(), 4605);
-    EXPECT_EQ(w.Top(), 3069);
+    EXPECT_EQ(w.Left(), 3975);
+    EXPECT_EQ(w.Top(), 2985);
     up(1);
     EXPECT_EQ(w.m_Dragging, 0);
     moveTo(500, 500, 0);
-    EXPECT_EQ(w.Left(), 4605);
-    EXPECT_EQ(w.Top(), 3069);
+    EXPECT_EQ(w.Left(), 3975);
+    EXPECT_EQ(w.Top(), 2985);
 }
 
 TEST_F(DragFixture, MovesWithoutAPressDoNothing) {
@@ -73,8 +75,8 @@ TEST_F(DragFixture, AnyButtonDrags) {
     for (std::int16_t button : {std::int16_t(2), std::int16_t(4)}) {
         down(button, 10, 3);
         moveTo(100, 50, button);
-        EXPECT_EQ(w.Left(), 1490) << button;
-        EXPECT_EQ(w.Top(), 747) << button;
+        EXPECT_EQ(w.Left(), 1350) << button;
+        EXPECT_EQ(w.Top(), 705) << button;
         up(button);
         w.setLeft(0);
         w.setTop(0);
@@ -86,15 +88,15 @@ TEST_F(DragFixture, DragEndsWhenItsButtonIsNoLongerHeldEvenWithoutARelease) {
     w.setTop(0);
     down(1, 10, 10);
     moveTo(100, 100, 1);
-    EXPECT_EQ(w.Left(), 1490);
+    EXPECT_EQ(w.Left(), 1350);
     // The release went elsewhere: the next move arrives with no button held.
     moveTo(200, 200, 0);
     EXPECT_EQ(w.m_Dragging, 0);
-    EXPECT_EQ(w.Left(), 1490);
+    EXPECT_EQ(w.Left(), 1350);
     // Holding another button afterwards does not revive the drag.
     moveTo(300, 300, 2);
-    EXPECT_EQ(w.Left(), 1490);
-    EXPECT_EQ(w.Top(), 1490);
+    EXPECT_EQ(w.Left(), 1350);
+    EXPECT_EQ(w.Top(), 1350);
 
     // A right-button drag ends when the right button comes up, whatever else is held.
     down(2, 0, 0);

@@ -1,13 +1,66 @@
 #include "platform/core/Bytes.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <fcntl.h>
 #include <random>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace vorlet {
+
+namespace {
+
+// Moves past the first `done` bytes of the vector from `first` on.
+void advance(std::vector<iovec>& iov, std::size_t& first, std::size_t done) {
+    while (done > 0 && first < iov.size()) {
+        if (done >= iov[first].iov_len) {
+            done -= iov[first].iov_len;
+            ++first;
+        } else {
+            iov[first].iov_base = static_cast<std::uint8_t*>(iov[first].iov_base) + done;
+            iov[first].iov_len -= done;
+            done = 0;
+        }
+    }
+}
+
+// readv or writev over all of `iov`, as many at a time as one call takes.
+// Answers the bytes moved, or -1 on an error; a read stops early only at the
+// end of the file.
+template <class Call>
+std::int64_t transferAll(std::vector<iovec> iov, Call call) {
+    std::int64_t total = 0;
+    std::size_t first = 0;
+    while (first < iov.size()) {
+        if (iov[first].iov_len == 0) {
+            ++first;
+            continue;
+        }
+        const int count = static_cast<int>(std::min<std::size_t>(iov.size() - first, IOV_MAX));
+        const ssize_t n = call(&iov[first], count);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return -1;
+        if (n == 0) break;
+        total += n;
+        advance(iov, first, static_cast<std::size_t>(n));
+    }
+    return total;
+}
+
+template <class Pieces>
+std::vector<iovec> iovecsOf(const Pieces& pieces) {
+    std::vector<iovec> iov;
+    iov.reserve(pieces.size());
+    for (const auto& p : pieces)
+        iov.push_back({const_cast<std::uint8_t*>(p.data()), p.size()});
+    return iov;
+}
+
+}  // namespace
 
 bool ByteReader::seek(std::size_t pos) {
     if (pos > size_) return false;
@@ -135,26 +188,58 @@ void encodeF32(std::uint8_t* p, float v) {
     encodeI32(p, static_cast<std::int32_t>(u));
 }
 
-bool readFileBytes(const std::string& path, Bytes& out, std::uint64_t maxSize) {
-    out.clear();
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+InputFile::~InputFile() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+bool InputFile::open(const std::string& path) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    size_ = 0;
+    // Without O_NONBLOCK, opening a FIFO waits for a writer that may never come.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
-        static_cast<std::uint64_t>(st.st_size) > maxSize) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         return false;
     }
-    Bytes buf(static_cast<std::size_t>(st.st_size));
-    std::size_t got = 0;
-    while (got < buf.size()) {
-        ssize_t n = ::read(fd, buf.data() + got, buf.size() - got);
+    fd_ = fd;
+    size_ = static_cast<std::uint64_t>(st.st_size);
+    return true;
+}
+
+bool InputFile::read(void* out, std::size_t count, std::size_t& got) {
+    got = 0;
+    if (fd_ < 0) return false;
+    auto* p = static_cast<std::uint8_t*>(out);
+    while (got < count) {
+        ssize_t n = ::read(fd_, p + got, count - got);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
+        if (n < 0) return false;
+        if (n == 0) break;
         got += static_cast<std::size_t>(n);
     }
-    ::close(fd);
-    if (got != buf.size()) return false;
+    return true;
+}
+
+bool InputFile::read(const ReadPieces& pieces, std::size_t& got) {
+    got = 0;
+    if (fd_ < 0) return false;
+    const std::int64_t n =
+        transferAll(iovecsOf(pieces), [this](const iovec* v, int c) { return ::readv(fd_, v, c); });
+    if (n < 0) return false;
+    got = static_cast<std::size_t>(n);
+    return true;
+}
+
+bool readFileBytes(const std::string& path, Bytes& out, std::uint64_t maxSize) {
+    out.clear();
+    InputFile file;
+    if (!file.open(path) || file.size() > maxSize) return false;
+    Bytes buf(static_cast<std::size_t>(file.size()));
+    std::size_t got = 0;
+    if (!file.read(buf.data(), buf.size(), got) || got != buf.size()) return false;
     out = std::move(buf);
     return true;
 }
@@ -166,8 +251,45 @@ static std::string folderOf(const std::string& path) {
     return path.substr(0, slash);
 }
 
-bool replaceFileAtomically(const std::string& path, const void* data, std::size_t size) {
-    if (path.empty() || folderExists(path)) return false;
+// Follows symbolic links from `path` to the name a save must really write, so
+// that a link stays a link and its file gets the new bytes. The name found
+// need not exist yet (a dangling link creates the file it names).
+static bool followLinks(std::string& path) {
+    // The same bound the kernel puts on a chain of links.
+    constexpr int kMaxHops = 40;
+    for (int hop = 0; hop < kMaxHops; ++hop) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT;
+        if (!S_ISLNK(st.st_mode)) return true;
+        std::string target(4096, '\0');
+        const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+        if (n <= 0 || static_cast<std::size_t>(n) >= target.size()) return false;
+        target.resize(static_cast<std::size_t>(n));
+        path = target.front() == '/' ? target : joinPath(folderOf(path), target);
+    }
+    return false;
+}
+
+// The rename is only on the disk once its folder is.
+static bool flushFolder(const std::string& folder) {
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    // A file system that cannot flush a folder says EINVAL; there is nothing
+    // more to do on it.
+    const bool ok = ::fsync(fd) == 0 || errno == EINVAL;
+    ::close(fd);
+    return ok;
+}
+
+bool replaceFileAtomically(const std::string& target, const WritePieces& pieces) {
+    std::string path = target;
+    if (path.empty() || !followLinks(path)) return false;
+    struct stat old {};
+    const bool exists = ::stat(path.c_str(), &old) == 0;
+    if (exists && S_ISDIR(old.st_mode)) return false;
+    // Checked on the bits, not with access(): root may write anything, and a
+    // file the user marked read-only must still not be replaced.
+    if (exists && (old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return false;
     std::random_device rd;
     const std::string folder = folderOf(path);
     std::string base = path.substr(path.find_last_of('/') + 1);
@@ -191,23 +313,23 @@ bool replaceFileAtomically(const std::string& path, const void* data, std::size_
         if (fd < 0 && errno != EEXIST) return false;
     }
     if (fd < 0) return false;
-    const auto* p = static_cast<const std::uint8_t*>(data);
-    std::size_t done = 0;
-    bool ok = true;
-    while (done < size) {
-        ssize_t n = ::write(fd, p + done, size - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) { ok = false; break; }
-        done += static_cast<std::size_t>(n);
-    }
+    std::uint64_t size = 0;
+    for (const auto& p : pieces) size += p.size();
+    const std::int64_t written =
+        transferAll(iovecsOf(pieces), [fd](const iovec* v, int c) { return ::writev(fd, v, c); });
+    bool ok = written >= 0 && static_cast<std::uint64_t>(written) == size;
     // Keep an existing file's permission bits for the replacement.
-    struct stat st {};
-    if (ok && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::fchmod(fd, st.st_mode & 07777);
+    if (ok && exists && S_ISREG(old.st_mode)) ::fchmod(fd, old.st_mode & 07777);
+    // The data must be on the disk before the rename makes it the file, or a
+    // power loss can leave an empty file under the old name.
     if (ok && ::fsync(fd) != 0) ok = false;
     if (::close(fd) != 0) ok = false;
     if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) ok = false;
-    if (!ok) ::unlink(tmp.c_str());
-    return ok;
+    if (!ok) {
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    return flushFolder(folder);
 }
 
 bool fileExists(const std::string& path) {

@@ -4,12 +4,17 @@
 
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <string>
 #include <vector>
 
 namespace vorlet {
 
 using Bytes = std::vector<std::uint8_t>;
+// Consecutive stretches of a file, each in memory of its own: a file is read
+// into or written from them in order without being gathered into one buffer.
+using ReadPieces = std::vector<std::span<std::uint8_t>>;
+using WritePieces = std::vector<std::span<const std::uint8_t>>;
 
 // Reads from a fixed buffer; every read past the end fails and leaves the
 // position where it was, so a truncated file is a failure, never garbage.
@@ -70,15 +75,45 @@ void encodeI16(std::uint8_t* p, std::int16_t v);
 void encodeI32(std::uint8_t* p, std::int32_t v);
 void encodeF32(std::uint8_t* p, float v);
 
-// Reads a whole regular file (never a directory or a device). `maxSize` guards
-// against loading something absurd by mistake.
+// A regular file open for reading. Opening never waits (a FIFO would block an
+// ordinary open until something writes to it) and refuses anything that is not
+// a regular file.
+class InputFile {
+public:
+    InputFile() = default;
+    ~InputFile();
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+
+    bool open(const std::string& path);
+    // The size the file had when it was opened.
+    std::uint64_t size() const { return size_; }
+    // Reads up to `count` bytes into `out`; `got` falls short only at the end
+    // of the file. False on a read error or when nothing is open.
+    bool read(void* out, std::size_t count, std::size_t& got);
+    // The same, filling each piece in turn.
+    bool read(const ReadPieces& pieces, std::size_t& got);
+
+private:
+    int fd_ = -1;
+    std::uint64_t size_ = 0;
+};
+
+// Reads a whole regular file (never a directory, FIFO or device). `maxSize`
+// guards against loading something absurd by mistake.
 bool readFileBytes(const std::string& path, Bytes& out,
                    std::uint64_t maxSize = std::uint64_t(1) << 31);
 
 // Writes `data` to a temporary file in the target's folder and renames it over
-// the target, so the old file survives any failure. Refuses a target that is a
-// directory. Returns false (and leaves no temporary file) on any failure.
-bool replaceFileAtomically(const std::string& path, const void* data, std::size_t size);
+// the target, so the old file survives any failure; both the file and the
+// folder are flushed to the disk before success is reported. A symbolic link
+// is followed to the file it names (created when missing), and the link stays.
+// Refuses a target that is a directory or whose mode has no write bit.
+// Returns false (and leaves no temporary file) on any failure.
+bool replaceFileAtomically(const std::string& path, const WritePieces& pieces);
+inline bool replaceFileAtomically(const std::string& path, const void* data, std::size_t size) {
+    return replaceFileAtomically(path, WritePieces{{static_cast<const std::uint8_t*>(data), size}});
+}
 inline bool replaceFileAtomically(const std::string& path, const Bytes& data) {
     return replaceFileAtomically(path, data.data(), data.size());
 }

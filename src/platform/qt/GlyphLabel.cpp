@@ -58,3 +58,16 @@ void GlyphLabel::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 }  // namespace vorlet::qt
+
+namespace vorlet::qt {
+
+void GlyphLabel::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return mousePressEvent(event);
+    // The second press of a double click is no new click: one double click
+    // on an arrow moves a frame once.
+    m_leftPressed = false;
+    event->accept();
+    emit DblClick();
+}
+
+}  // namespace vorlet::qt

@@ -2,7 +2,8 @@
 // The standard label as the windows use it: a transparent one-line caption,
 // most often a single Marlett glyph ("5" up arrow, "6" down arrow, "r"
 // close...), raising `Click` on a left-button release over the label after a
-// press on it.
+// press on it. A double click raises `Click` for its first press and release
+// and `DblClick` for its second press; the second release raises nothing.
 
 #include "platform/qt/WindowDesign.h"
 
@@ -29,11 +30,13 @@ public:
 
 signals:
     void Click();
+    void DblClick();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     QString m_caption;

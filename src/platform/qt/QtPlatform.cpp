@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QWindow>
 #include <QFontDatabase>
 #include <QMessageBox>
 
@@ -19,27 +21,60 @@ bool registerProgramFonts() {
 
 namespace {
 
+QPointer<QWidget> messageOwner;
+
 class QtMessages : public MessageService {
 public:
-    void showMessage(const std::string& text) override {
-        QMessageBox box(QMessageBox::NoIcon, kAppTitle, QString::fromStdString(text),
-                        QMessageBox::Ok, QApplication::activeWindow());
-        box.setTextFormat(Qt::PlainText);
-        box.exec();
-    }
+    void showMessage(const std::string& text) override { run(text, QMessageBox::Ok); }
     bool askYesNo(const std::string& text) override {
-        QMessageBox box(QMessageBox::NoIcon, kAppTitle, QString::fromStdString(text),
-                        QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
+        return run(text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    }
+
+private:
+    static int run(const std::string& text, QMessageBox::StandardButtons buttons) {
+        QPointer<QWidget> owner = messageOwner;
+        if (!owner) {
+            QMessageBox box(QMessageBox::NoIcon, kAppTitle, QString::fromStdString(text), buttons,
+                            QApplication::activeWindow());
+            box.setTextFormat(Qt::PlainText);
+            return box.exec();
+        }
+        // Held by its owner alone, the way the program's dialogs hold their
+        // openers: the owner is disabled while the box is up and the other
+        // windows go on taking input. A box modal in the toolkit's sense
+        // would also hold every window kept above the owner.
+        QMessageBox box(QMessageBox::NoIcon, kAppTitle, QString::fromStdString(text), buttons);
         box.setTextFormat(Qt::PlainText);
-        return box.exec() == QMessageBox::Yes;
+        box.setWindowModality(Qt::NonModal);   // a message box is modal unless told
+        box.winId();
+        owner->window()->winId();
+        box.windowHandle()->setTransientParent(owner->window()->windowHandle());
+        const bool wasEnabled = owner->isEnabled();
+        owner->setEnabled(false);
+        QEventLoop answered;
+        QObject::connect(&box, &QMessageBox::finished, &answered, &QEventLoop::quit);
+        box.show();
+        box.raise();
+        box.activateWindow();
+        answered.exec();
+        if (owner) owner->setEnabled(wasEnabled);
+        return box.standardButton(box.clickedButton());
     }
 };
 
 }  // namespace
 
-void installQtServices() {
+MessageService& qtMessageService() {
     static QtMessages messages;
-    setMessageService(&messages);
+    return messages;
+}
+
+MessageOwner::MessageOwner(QWidget* owner) : previous_(messageOwner) { messageOwner = owner; }
+
+MessageOwner::~MessageOwner() { messageOwner = previous_; }
+
+void installQtServices() {
+    setMessageService(&qtMessageService());
     // Long loops yield per row and per pixel; only every ~10 ms do we actually
     // run the event loop, which keeps the windows responsive at little cost.
     static QElapsedTimer sinceLast;

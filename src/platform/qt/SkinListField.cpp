@@ -59,6 +59,22 @@ void SkinListField::setBackColor(std::uint32_t c) {
     applyColors();
 }
 
+void SkinListField::setHighlightColors(std::uint32_t back, std::uint32_t fore) {
+    highlightBack_ = back;
+    highlightFore_ = fore;
+    applyColors();
+}
+
+void SkinListField::showPopup() {
+    QComboBox::showPopup();
+    // The style lays the list over our last row; the platform's list starts
+    // just under the field.
+    QWidget* popup = view()->window();
+    const int below = mapToGlobal(QPoint(0, height())).y();
+    if (popup != window() && popup->y() >= mapToGlobal(QPoint(0, 0)).y() && popup->y() < below)
+        popup->move(popup->x(), below);
+}
+
 int SkinListField::fontHeight() const { return textHeight(font_) + kListChrome; }
 
 void SkinListField::setFont(const StdFont& f) {
@@ -71,11 +87,18 @@ void SkinListField::setFont(const StdFont& f) {
 void SkinListField::applyColors() {
     // A flat item area in the same colours in every state: a disabled list or
     // window is not greyed.
+    // combobox-popup 0 makes the list drop below the control instead of
+    // opening centred on the current item over the control and its neighbours.
     const QString fg = toQColor(foreColor_).name();
     const QString bg = toQColor(backColor_).name();
-    setStyleSheet(QStringLiteral("QComboBox { background: %1; color: %2; border: none; padding: 0 0 0 3px; }"
-                                 "QComboBox QAbstractItemView { background: %1; color: %2; }")
-                      .arg(bg, fg));
+    const QString hbg = toQColor(highlightBack_).name();
+    const QString hfg = toQColor(highlightFore_).name();
+    setStyleSheet(QStringLiteral("QComboBox { background: %1; color: %2; border: none; padding: 0 0 0 3px;"
+                                 " combobox-popup: 0; }"
+                                 "QComboBox:focus { background: %3; color: %4; }"
+                                 "QComboBox QAbstractItemView { background: %1; color: %2; border: none;"
+                                 " selection-background-color: %3; selection-color: %4; outline: 0; }")
+                      .arg(bg, fg, hbg, hfg));
 }
 
 }  // namespace vorlet::qt

@@ -8,6 +8,11 @@
 // (the text height plus 8 pixels) rather than the widget's geometry. Its
 // colours do not change when it or its window is disabled. `Click` is raised
 // when the user chooses an item.
+//
+// The open list drops below the control, as a platform drop-down list does,
+// rather than opening over it centred on the current item. The current item
+// of the open list, and the closed list while it has the focus, show the
+// highlight colours, so the arrow keys visibly move something.
 
 #include "platform/qt/StdFont.h"
 
@@ -36,6 +41,9 @@ public:
     void setForeColor(std::uint32_t c);
     std::uint32_t BackColor() const { return backColor_; }
     void setBackColor(std::uint32_t c);
+    std::uint32_t HighlightBackColor() const { return highlightBack_; }
+    std::uint32_t HighlightForeColor() const { return highlightFore_; }
+    void setHighlightColors(std::uint32_t back, std::uint32_t fore);
     const StdFont& Font() const { return font_; }
     void setFont(const StdFont& f);
 
@@ -44,11 +52,15 @@ public:
 
     std::function<void()> Click;
 
+    void showPopup() override;
+
 private:
     void applyColors();
 
     std::uint32_t foreColor_ = 0xFFFFFF;
     std::uint32_t backColor_ = 0x37463E;
+    std::uint32_t highlightBack_ = 0x95AAA0;
+    std::uint32_t highlightFore_ = 0x222E28;
     StdFont font_;
 };
 

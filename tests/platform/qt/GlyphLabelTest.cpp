@@ -4,6 +4,8 @@
 
 #include <QImage>
 
+#include <string>
+
 #include <gtest/gtest.h>
 
 using namespace vorlet::qt;
@@ -48,6 +50,24 @@ TEST(GlyphLabel, ClickIsALeftPressAndReleaseOverTheLabel) {
     label.setEnabled(false);
     click(&label, {5, 5});
     EXPECT_EQ(clicks, 1);
+}
+
+TEST(GlyphLabel, ADoubleClickIsClickThenDblClick) {
+    GlyphLabel label;
+    label.resize(20, 20);
+    label.show();
+    std::string log;
+    QObject::connect(&label, &GlyphLabel::Click, [&] { log += "Click "; });
+    QObject::connect(&label, &GlyphLabel::DblClick, [&] { log += "DblClick "; });
+    // As the platform delivers it: press, release, double-click press, release.
+    sendMouse(&label, QEvent::MouseButtonPress, {5, 5}, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(&label, QEvent::MouseButtonRelease, {5, 5}, Qt::LeftButton, Qt::NoButton);
+    sendMouse(&label, QEvent::MouseButtonDblClick, {5, 5}, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(&label, QEvent::MouseButtonRelease, {5, 5}, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(log, "Click DblClick ");
+    // The next single click is a click again.
+    click(&label, {5, 5});
+    EXPECT_EQ(log, "Click DblClick Click ");
 }
 
 }  // namespace

@@ -79,6 +79,19 @@ TEST(PictureLoader, RefusesWhatIsNotABmpOrJpegThatDecodes) {
         EXPECT_FALSE(qt::LoadPicture(dir.file(name), 3, 2)) << name;
 }
 
+// A FIFO named like a picture would make the decoder wait for ever for a writer.
+TEST(PictureLoader, RefusesAFifoAtOnce) {
+    test::TempDir dir;
+    for (const char* name : {"pipe.bmp", "pipe.jpg"}) {
+        const std::string fifo = dir.file(name);
+        ASSERT_TRUE(test::makeFifo(fifo));
+        bool loaded = true;
+        EXPECT_TRUE(test::returnsWithoutAWriter(fifo, [&] { loaded = bool(qt::LoadPicture(fifo, 4, 4)); }))
+            << name;
+        EXPECT_FALSE(loaded) << name;
+    }
+}
+
 // A BMP whose pixel rows stop before the header's height is a corrupt file:
 // the decoder would leave the missing rows as whatever memory held, so the
 // picture is refused rather than shown with invented pixels.
