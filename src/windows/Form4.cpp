@@ -299,14 +299,21 @@ bool Form4::ValidateSelection() {
     return false;
 }
 
-bool Form4::LoadPictureInto(std::int16_t& Index, Surface& Pic) {
+bool Form4::LoadPictureInto(std::int32_t& Index, Surface& Pic) {
     if (Index < 0 || Index >= File1->ListCount()) return false;
     const std::string path = fullPath(Index);
     switch (Combo1->GetListIndex()) {
     case kBmp:
     case kJpg: {
         Pic.setAutoSize(true);
-        PicturePtr picture = qt::LoadPicture(path);
+        // The decoder must find the size the header check found, so it never
+        // takes more memory than the check allowed for.
+        std::int32_t w = 0, h = 0;
+        std::int16_t bits = 0, compression = 0;
+        const bool sized = Combo1->GetListIndex() == kBmp ? GetBmpInfo(path, w, h, bits, compression)
+                                                          : GetJpgSize(path, w, h);
+        if (!sized) return false;
+        PicturePtr picture = qt::LoadPicture(path, w, h);
         if (!picture) return false;
         Pic.setPicture(picture);
         return true;
@@ -338,7 +345,7 @@ void Form4::File1_Click() {
     const bool ok = ValidateSelection();
     Surface& preview = Picture1->surface();
     if (File1->ListCount() > 0 && ok) {
-        std::int16_t index = static_cast<std::int16_t>(File1->ListIndex());
+        std::int32_t index = File1->ListIndex();
         if (LoadPictureInto(index, preview)) {
             ellabel3->setCaption(sizeText(static_cast<std::int32_t>(preview.ScaleWidth()),
                                           static_cast<std::int32_t>(preview.ScaleHeight())));

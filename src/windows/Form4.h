@@ -59,7 +59,7 @@ public:
     // Loads the picture of file-list entry `Index` into `Pic` at the
     // picture's own size. False, drawing nothing, when the file does not
     // decode: the surface keeps what it held.
-    bool LoadPictureInto(std::int16_t& Index, Surface& Pic);
+    bool LoadPictureInto(std::int32_t& Index, Surface& Pic);
 
     // Pick mode is on while the Pick button's caption has the accent colour.
     bool pickMode() const;

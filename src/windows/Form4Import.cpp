@@ -194,7 +194,7 @@ void Form4::elboton2_Click() {
     // Loads entry i into Buffer2 at the frame size, reduced where needed.
     auto loadStretchReduce = [&](int i, bool showSteps) {
         if (showSteps) progress.step("Loading Picture...");
-        std::int16_t index = static_cast<std::int16_t>(i);
+        std::int32_t index = i;
         if (!LoadPictureInto(index, buffer1)) return false;
         stretchBlt(buffer2.hDC(), 0, 0, static_cast<std::int32_t>(buffer2.ScaleWidth()),
                    static_cast<std::int32_t>(buffer2.ScaleHeight()), buffer1.hDC(), 0, 0,

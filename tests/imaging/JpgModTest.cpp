@@ -63,6 +63,14 @@ TEST(JpgSize, MarkerScanTable) {
         {"frame cut before its width", Bytes{0xFF, 0xD8, 0xFF, 0xC0, 0x00, 0x11, 8, 0, 16, 0}, false, 0, 0},
         {"APP0 cut inside its identifier", Bytes{0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 'J', 'F'}, false, 0, 0},
         {"segment length past the end", jpeg({{0xFF, 0xE1, 0xFF, 0xFF, 1, 2}}), false, 0, 0},
+        // Any run of FF may stand before a marker.
+        {"fill byte before the frame", jpeg({app0("JFIF"), {0xFF}, frame(0xC0, 30, 20), kScan}), true, 30, 20},
+        {"fill bytes before APP0", jpeg({{0xFF, 0xFF, 0xFF}, app0("JFIF"), frame(0xC0, 3, 2)}), true, 3, 2},
+        // Read as a marker with a length, FF FF 00 06 would step over the
+        // comment's header into the frame written inside the comment.
+        {"frame inside a comment behind fill bytes",
+         jpeg({{0xFF, 0xFF, 0x00, 0x06}, segment(0xFE, frame(0xC0, 16, 16)), frame(0xC0, 4096, 4096), kScan}),
+         true, 4096, 4096},
     };
     for (const Case& c : cases) {
         std::int32_t w = -5, h = -5;

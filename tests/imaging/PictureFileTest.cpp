@@ -101,9 +101,8 @@ TEST_F(PictureFileTest, AFailedLoadLeavesNothingToDraw) {
     cutPcx.resize(cutPcx.size() - 1);
     Bytes version4 = smallPcx();
     version4[1] = 4;
-    Bytes greyAlphaTga = smallTga();
-    greyAlphaTga[2] = 3;
-    greyAlphaTga[16] = 16;
+    Bytes type32Tga = smallTga();
+    type32Tga[2] = 32;  // a compressed mapped kind the reader does not decode
     struct Case {
         const char* what;
         std::function<bool()> load;
@@ -114,7 +113,7 @@ TEST_F(PictureFileTest, AFailedLoadLeavesNothingToDraw) {
         {"PCX missing", [&] { cLoadPCX r; return r.LoadPCX(dir.file("none.pcx")); }},
         {"PCX folder", [&] { cLoadPCX r; return r.LoadPCX(dir.path()); }},
         {"PCX empty", [&] { cLoadPCX r; return r.LoadPCX(put("empty.pcx", {})); }},
-        {"TGA grey with alpha", [&] { cLoadTGA r; return r.LoadTGA(put("ga.tga", greyAlphaTga)); }},
+        {"TGA type 32", [&] { cLoadTGA r; return r.LoadTGA(put("t32.tga", type32Tga)); }},
         {"TGA missing", [&] { cLoadTGA r; return r.LoadTGA(dir.file("none.tga")); }},
         {"TGA header cut", [&] { cLoadTGA r; return r.LoadTGA(put("h.tga", Bytes(17, 2))); }},
     };

@@ -62,10 +62,6 @@ TEST(TgaCorpus, FilesMatchTheirPngReferences) {
 
         DecodedPicture p;
         const bool decoded = decodeFile(entry.path().string(), p);
-        if (name.find("_la_") != std::string::npos) {
-            EXPECT_FALSE(decoded) << name << ": grey with alpha is not decoded";
-            continue;
-        }
         ASSERT_TRUE(decoded) << name;
         QImage ref(QString::fromStdString(png));
         ASSERT_FALSE(ref.isNull()) << png;
@@ -79,7 +75,7 @@ TEST(TgaCorpus, FilesMatchTheirPngReferences) {
         EXPECT_EQ(wrong, 0) << name;
         ++compared;
     }
-    EXPECT_GE(compared, 20);
+    EXPECT_GE(compared, 24);  // the four grey-with-alpha files among them
 #endif
 }
 
@@ -89,7 +85,7 @@ TEST(TgaCorpus, OtherFilesDecodeOrFailCleanly) {
     const std::map<std::string, bool> decodes = {
         {"cross_scan_line.tga", true},
         {"cross_scan_line_truncated.tga", true},  // the missing pixels are black
-        {"la.tga", false},                        // grey with alpha
+        {"la.tga", true},                         // grey with alpha
         {"p_16.tga", true},
         {"p_8.tga", false},                       // header only: image ID missing
         {"rgb32rle.tga", true},

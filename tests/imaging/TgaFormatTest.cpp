@@ -82,8 +82,7 @@ TEST(TgaHeader, AcceptanceTable) {
         {1, 8, 4, 4, true},   {2, 16, 4, 4, true},  {2, 24, 4, 4, true},   {2, 32, 4, 4, true},
         {3, 8, 4, 4, true},   {9, 8, 4, 4, true},   {10, 24, 4, 4, true},  {11, 8, 4, 4, true},
         {0, 24, 4, 4, false}, {4, 24, 4, 4, false}, {32, 8, 4, 4, false},  {33, 8, 4, 4, false},
-        {3, 16, 4, 4, false},  // grey with alpha
-        {11, 16, 4, 4, false},
+        {3, 16, 4, 4, true},  {11, 16, 4, 4, true},  // grey with alpha
         {2, 15, 4, 4, false}, {2, 0, 4, 4, false},  {2, 24, 0, 4, false},  {2, 24, 4, 0, false},
         {2, 24, 16384, 1024, true}, {2, 24, 16385, 1, false}, {2, 24, 8192, 8192, false},
     };
@@ -217,6 +216,39 @@ TEST(TgaDecode, GreyPicturesUseAGreyRamp) {
     s.type = 1;
     p = decodeOk(tgaFile(s, {0, 1, 2}));
     EXPECT_EQ(p.palette, Bytes(768, 0));
+}
+
+// Grey with alpha: the grey byte of each pixel through the grey ramp, the
+// alpha byte dropped, stored or run-length coded.
+TEST(TgaDecode, GreyWithAlphaKeepsTheGrey) {
+    TgaSpec s;
+    s.depth = 16;
+    s.width = 3;
+    s.height = 2;
+    // Bottom row first: grey, alpha pairs.
+    const Bytes raw = {10, 255, 20, 0, 30, 128, 40, 1, 50, 2, 60, 3};
+    const Bytes rle = {0x01, 10, 255, 20, 0, 0x80, 30, 128, 0x81, 45, 9};
+    struct Case {
+        int type;
+        Bytes pixels;
+        Bytes rows;  // the grey values, bottom row first, each row padded to 4
+    };
+    const Case cases[] = {
+        {3, raw, {10, 20, 30, 0, 40, 50, 60, 0}},
+        {11, rle, {10, 20, 30, 0, 45, 45, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        s.type = c.type;
+        DecodedPicture p = decodeOk(tgaFile(s, c.pixels));
+        ASSERT_EQ(p.depth, 8) << c.type;
+        EXPECT_EQ(p.width, 3);
+        EXPECT_EQ(p.height, 2);
+        EXPECT_EQ(p.bits, c.rows) << c.type;
+        for (int i : {0, 45, 255}) {
+            EXPECT_EQ(p.palette[3 * i], i);
+            EXPECT_EQ(p.palette[3 * i + 2], i);
+        }
+    }
 }
 
 TEST(TgaDecode, RunLengthPackets) {

@@ -15,6 +15,7 @@
 #include "platform/qt/PictureBox.h"
 #include "platform/qt/WindowRegistry.h"
 #include "sprite/hlspr.h"
+#include "support/OutsidePictures.h"
 #include "support/TestSupport.h"
 #include "windows/Form1.h"
 #include "windows/Form4.h"
@@ -33,10 +34,6 @@ namespace vorlet::test {
 
 // 0x00BBGGRR of pixel (x, y).
 using PixelFn = std::function<std::uint32_t(int x, int y)>;
-
-inline void putLE(Bytes& b, std::uint32_t v, int n) {
-    for (int i = 0; i < n; ++i) b.push_back(std::uint8_t(v >> (8 * i)));
-}
 
 // An uncompressed bottom-up BMP with a 40-byte info header: 24 bits, or 8
 // bits with a colour table of the picture's colours (at most 256).
@@ -64,34 +61,10 @@ inline Bytes makeBmp(int w, int h, const PixelFn& px, int bits = 24) {
         }
         while (pixels.size() - start < std::size_t(rowBytes)) pixels.push_back(0);
     }
-    const std::uint32_t tableBytes = bits == 8 ? 1024 : 0;
-    const std::uint32_t offset = 54 + tableBytes;
-    Bytes b{'B', 'M'};
-    putLE(b, offset + std::uint32_t(pixels.size()), 4);
-    putLE(b, 0, 4);
-    putLE(b, offset, 4);
-    putLE(b, 40, 4);
-    putLE(b, std::uint32_t(w), 4);
-    putLE(b, std::uint32_t(h), 4);
-    putLE(b, 1, 2);
-    putLE(b, std::uint32_t(bits), 2);
-    putLE(b, 0, 4);
-    putLE(b, std::uint32_t(pixels.size()), 4);
-    putLE(b, 2835, 4);
-    putLE(b, 2835, 4);
-    putLE(b, bits == 8 ? 256 : 0, 4);
-    putLE(b, 0, 4);
-    if (bits == 8) {
-        table.resize(256, 0);
-        for (std::uint32_t c : table) {
-            b.push_back(std::uint8_t(c >> 16));
-            b.push_back(std::uint8_t(c >> 8));
-            b.push_back(std::uint8_t(c));
-            b.push_back(0);
-        }
-    }
-    b.insert(b.end(), pixels.begin(), pixels.end());
-    return b;
+    // The table holds 0xRRGGBB colours, all 256 entries for 8 bits.
+    if (bits == 8) table.resize(256, 0);
+    for (std::uint32_t& c : table) c = (c & 0xFF) << 16 | (c & 0xFF00) | c >> 16;
+    return bmpFile(w, h, bits, 0, table, pixels);
 }
 
 inline void paint(Surface& s, int w, int h, const PixelFn& px) {

@@ -1,6 +1,7 @@
 // The import run: the Add Frame/s window's Ok turning pictures into frames.
 
 #include "Form4TestSupport.h"
+#include "support/OutsidePictures.h"
 
 #include "controls/elprogress.h"
 #include "platform/qt/GlyphLabel.h"
@@ -10,6 +11,7 @@
 
 #include <QPointer>
 
+#include <cstdio>
 #include <set>
 
 using namespace vorlet;
@@ -566,6 +568,132 @@ TEST_F(ImportRun, CorpusJpegsBecomeFrames) {
             if ((c & 0xFF) != ((c >> 16) & 0xFF)) ++coloured;
         }
     EXPECT_GT(coloured, 100);
+}
+
+}  // namespace
+
+namespace {
+
+// File-list positions go past 65,535: the entry at position 65,536 imports its
+// own picture, not the one at position 0, and is not taken for a corrupt file.
+TEST_F(ImportRun, TheEntryAtPosition65536ImportsItsOwnPicture) {
+    ASSERT_TRUE(writeBmp(dir.file("a00000.bmp"), 4, 4, solid(0x0000FF)));
+    for (int k = 1; k < 65536; ++k) {
+        char name[16];
+        std::snprintf(name, sizeof name, "a%05d.bmp", k);
+        ASSERT_TRUE(writeFile(dir.file(name), Bytes{}));
+    }
+    ASSERT_TRUE(writeBmp(dir.file("z.bmp"), 4, 4, solid(0x00FF00)));
+    Form4& f = open(4, 4, 0);
+    ASSERT_EQ(f.File1->ListCount(), 65537);
+    ASSERT_EQ(position("z.bmp"), 65536);
+    select({"z.bmp"});
+    EXPECT_EQ(std::uint32_t(f.Picture1->surface().Point(0, 0)), 0x00FF00u);
+    watch();
+    f.elboton2_Click();
+    EXPECT_EQ(messages.shown().back(), "Frames Generated Successfully !");
+    const SpriteDocument& doc = spriteDocument();
+    ASSERT_EQ(doc.SprHeader.NumFrames, 1);
+    EXPECT_EQ(frameColour(doc, 0, 0, 0), 0x00FF00u);
+    EXPECT_EQ(frameColour(doc, 0, 3, 3), 0x00FF00u);
+}
+
+}  // namespace
+
+namespace {
+
+// The grey with alpha TGA: 4 x 2, top row first, grey and alpha for each
+// pixel; it shows the greys 0x10 0x40 0x80 0xF0 over 0x00 0x20 0x20 0xFF.
+Bytes greyAlphaTga() {
+    Bytes f(18, 0);
+    f[2] = 3;
+    f[12] = 4;
+    f[14] = 2;
+    f[16] = 16;
+    f[17] = 0x28;  // top row first, 8 alpha bits
+    const Bytes pixels = {0x10, 0xFF, 0x40, 0x00, 0x80, 0x7F, 0xF0, 0x01,
+                          0x00, 0xFF, 0x20, 0x00, 0x20, 0x80, 0xFF, 0xFF};
+    f.insert(f.end(), pixels.begin(), pixels.end());
+    return f;
+}
+
+// 0x00BBGGRR of a 0xRRGGBB colour.
+std::uint32_t asPlatform(std::uint32_t rgb) {
+    return (rgb >> 16) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16);
+}
+
+// Pictures from outside, sound and damaged, through the click and the Ok of
+// the window: each is refused with its message and imports nothing, or gives
+// the same frame on every import, showing exactly its own pixels where they
+// are known.
+TEST_F(ImportRun, OutsidePicturesAreRefusedOrImportTheSameFrameEveryTime) {
+    std::vector<std::uint32_t> rle8Shown, rle4Shown;
+    for (int i : {3, 4, 5, 2, 1, 1, 1, 1}) rle8Shown.push_back(asPlatform(kRleColours[std::size_t(i)]));
+    for (int i : {1, 2, 1, 2, 3, 4, 5, 2}) rle4Shown.push_back(asPlatform(kRleColours[std::size_t(i)]));
+    std::vector<std::uint32_t> greys;
+    for (std::uint32_t g : {0x10, 0x40, 0x80, 0xF0, 0x00, 0x20, 0x20, 0xFF}) greys.push_back(g * 0x010101);
+
+    const Bytes jpeg = squaresJpeg();
+    const Bytes cutJpeg(jpeg.begin(), jpeg.begin() + std::ptrdiff_t(jpeg.size() - 40));
+    const std::vector<std::uint32_t> twoColours = {0x000000, 0xFFFFFF};
+    const Bytes oneBitRows = {0x50, 0, 0, 0, 0xA0, 0, 0, 0};
+
+    struct Case {
+        const char* name;
+        int type;  // file-list type: 0 BMP, 1 JPEG, 2 TGA
+        Bytes file;
+        int w, h;
+        const char* refusal;                 // null: imported
+        std::vector<std::uint32_t> shown;    // when known, top row first
+    };
+    const Case cases[] = {
+        {"cut4.bmp", 0, rle4({4, 0x12, 0, 0}), 4, 2, "File: cut4.bmp Bad Format/Corrupt.", {}},
+        {"cut8.bmp", 0, rle8({4, 1, 0, 0, 0, 4, 3, 4}), 4, 2, "File: cut8.bmp Bad Format/Corrupt.", {}},
+        {"eob4.bmp", 0, rle4({0, 1}), 4, 2, "File: eob4.bmp Bad Format/Corrupt.", {}},
+        {"eob8.bmp", 0, rle8({0, 1}), 4, 2, "File: eob8.bmp Bad Format/Corrupt.", {}},
+        {"table.bmp", 0, bmpFile(4, 2, 1, 0, twoColours, oneBitRows, 256), 4, 2,
+         "File: table.bmp Bad Format/Corrupt.", {}},
+        {"hidden.jpg", 1, hiddenSizeJpeg(), 16, 16, "File: hidden.jpg With Size Greater Than 256 x 256.", {}},
+        {"cut.jpg", 1, cutJpeg, 16, 16, "File: cut.jpg Bad Format/Corrupt.", {}},
+        {"rle8.bmp", 0, rle8(kWholeRle8), 4, 2, nullptr, rle8Shown},
+        {"rle4.bmp", 0, rle4(kWholeRle4), 4, 2, nullptr, rle4Shown},
+        {"fill.jpg", 1, withFillByte(jpeg), 16, 16, nullptr, {}},
+        {"la.tga", 2, greyAlphaTga(), 4, 2, nullptr, greys},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(writeFile(dir.file(c.name), c.file));
+        std::vector<std::vector<std::uint32_t>> imports;
+        for (int run = 0; run < 2; ++run) {
+            Form4& f = open(c.w, c.h, 0);
+            fileType(c.type);
+            messages.service().shown.clear();
+            select({c.name});
+            watch();
+            f.elboton2_Click();
+            const SpriteDocument& doc = spriteDocument();
+            if (c.refusal) {
+                ASSERT_FALSE(messages.shown().empty());
+                EXPECT_EQ(messages.shown().front(), c.refusal);
+                EXPECT_EQ(doc.SprHeader.NumFrames, 0);
+                EXPECT_FALSE(selected(c.name));
+                f.elboton3_Click();
+                runDeferredDeletes();
+                break;
+            }
+            EXPECT_EQ(messages.shown(), std::vector<std::string>{"Frames Generated Successfully !"});
+            ASSERT_EQ(doc.SprHeader.NumFrames, 1);
+            std::vector<std::uint32_t> frame;
+            for (int y = 0; y < c.h; ++y)
+                for (int x = 0; x < c.w; ++x) frame.push_back(frameColour(doc, 0, x, y));
+            imports.push_back(frame);
+            runDeferredDeletes();
+        }
+        if (c.refusal) continue;
+        ASSERT_EQ(imports.size(), 2u);
+        EXPECT_EQ(imports[0], imports[1]);
+        if (!c.shown.empty()) EXPECT_EQ(imports[0], c.shown);
+    }
 }
 
 }  // namespace

@@ -18,6 +18,13 @@ bool GetJpgSizeFromBytes(const std::uint8_t* data, std::size_t size, std::int32_
             ++p;
             continue;
         }
+        // Any run of FF before a marker is fill: the marker is the byte after
+        // the last of them.
+        if (!has(p + 1)) return false;
+        if (data[p + 1] == 0xFF) {
+            ++p;
+            continue;
+        }
         if (!has(p + 3)) return false;
         const std::uint8_t m = data[p + 1];
         const std::size_t L = std::size_t(data[p + 2]) * 256 + data[p + 3];

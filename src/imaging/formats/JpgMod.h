@@ -1,6 +1,7 @@
 #pragma once
 // JPEG size reader: a marker scan that finds the size in a baseline frame
-// header, stepping over the segments before it.
+// header, stepping over the segments before it and the fill bytes (runs of
+// FF) that may stand before any marker.
 
 #include "platform/core/Bytes.h"
 

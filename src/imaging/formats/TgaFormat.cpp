@@ -71,7 +71,6 @@ bool tgaHeaderAccepted(const TGAHeader& h) {
     case 8: case 16: case 24: case 32: break;
     default: return false;
     }
-    if (isGrey(h) && h.PixelDepth == 16) return false;  // grey with alpha
     return pictureSizeAllowed(h.Width, h.Height);
 }
 
@@ -136,7 +135,10 @@ bool decodeTga(const std::uint8_t* data, std::size_t size, DecodedPicture& out) 
                 }
             }
         }
-    } else if (h.PixelDepth == 8) {
+    }
+    // Grey with alpha becomes 8-bit grey below.
+    const bool greyAlpha = isGrey(h) && h.PixelDepth == 16;
+    if (pic.palette.empty() && (h.PixelDepth == 8 || greyAlpha)) {
         pic.palette.assign(768, 0);
         if (isGrey(h)) {
             for (int i = 0; i < 256; ++i) {
@@ -167,7 +169,16 @@ bool decodeTga(const std::uint8_t* data, std::size_t size, DecodedPicture& out) 
         }
     }
 
-    if (P <= 2) {
+    if (greyAlpha) {
+        // The grey byte of each pixel; alpha is dropped as for every other
+        // picture.
+        pic.depth = 8;
+        const std::size_t stride = pic.stride();
+        pic.bits.assign(stride * H, 0);
+        for (std::int32_t y = 0; y < H; ++y)
+            for (std::int32_t x = 0; x < W; ++x)
+                pic.bits[stride * y + x] = stream[(std::size_t(W) * y + x) * 2];
+    } else if (P <= 2) {
         pic.depth = static_cast<int>(8 * P);
         const std::size_t stride = pic.stride();
         pic.bits.assign(stride * H, 0);

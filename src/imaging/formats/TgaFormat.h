@@ -34,8 +34,8 @@ void writeTgaHeader(const TGAHeader& header, ByteWriter& out);
 
 // Whether the header describes a picture this reader decodes: a known image
 // type and depth, a size of at least 1 x 1 within the cap, and none of the
-// kinds it cannot decode (grey with alpha, the compressed mapped types 32
-// and 33).
+// kinds it cannot decode (the compressed mapped types 32 and 33). Grey with
+// alpha is decoded as grey.
 bool tgaHeaderAccepted(const TGAHeader& header);
 
 // Whether the header's image type is one of the run-length coded ones.

@@ -1,11 +1,15 @@
 #include "platform/qt/PictureLoader.h"
 
 #include "platform/core/Surface.h"
+#include "support/OutsidePictures.h"
 #include "support/TestSupport.h"
 
 #include <QImage>
 
 #include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
 
 using namespace vorlet;
 
@@ -26,7 +30,7 @@ TEST(PictureLoader, DecodesBmpIntoASurfaceAtItsOwnSize) {
     const std::string path = dir.file("p.bmp");
     ASSERT_TRUE(sample().save(QString::fromStdString(path), "BMP"));
 
-    PicturePtr picture = qt::LoadPicture(path);
+    PicturePtr picture = qt::LoadPicture(path, 3, 2);
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->widthPixels(), 3);
     EXPECT_EQ(picture->heightPixels(), 2);
@@ -52,7 +56,7 @@ TEST(PictureLoader, DecodesJpegAtItsOwnSize) {
     QImage img(17, 9, QImage::Format_RGB32);
     img.fill(qRgb(128, 64, 32));
     ASSERT_TRUE(img.save(QString::fromStdString(path), "JPEG", 95));
-    PicturePtr picture = qt::LoadPicture(path);
+    PicturePtr picture = qt::LoadPicture(path, 17, 9);
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->widthPixels(), 17);
     EXPECT_EQ(picture->heightPixels(), 9);
@@ -70,8 +74,9 @@ TEST(PictureLoader, RefusesWhatIsNotABmpOrJpegThatDecodes) {
     ASSERT_TRUE(test::writeFile(dir.file("cut.bmp"), cut));
     ASSERT_TRUE(test::writeFile(dir.file("junk.bmp"), Bytes{'B', 'M', 1, 2, 3}));
 
-    for (const char* name : {"missing.bmp", "png.bmp", "cut.bmp", "junk.bmp"})
-        EXPECT_FALSE(qt::LoadPicture(dir.file(name))) << name;
+    EXPECT_FALSE(qt::LoadPicture(dir.file("png.bmp"), 4, 4));
+    for (const char* name : {"missing.bmp", "cut.bmp", "junk.bmp"})
+        EXPECT_FALSE(qt::LoadPicture(dir.file(name), 3, 2)) << name;
 }
 
 // A FIFO named like a picture would make the decoder wait for ever for a writer.
@@ -81,7 +86,7 @@ TEST(PictureLoader, RefusesAFifoAtOnce) {
         const std::string fifo = dir.file(name);
         ASSERT_TRUE(test::makeFifo(fifo));
         bool loaded = true;
-        EXPECT_TRUE(test::returnsWithoutAWriter(fifo, [&] { loaded = bool(qt::LoadPicture(fifo)); }))
+        EXPECT_TRUE(test::returnsWithoutAWriter(fifo, [&] { loaded = bool(qt::LoadPicture(fifo, 4, 4)); }))
             << name;
         EXPECT_FALSE(loaded) << name;
     }
@@ -95,14 +100,167 @@ TEST(PictureLoader, RefusesABmpWhosePixelRowsAreCutShort) {
     ASSERT_TRUE(sample().save(QString::fromStdString(dir.file("whole.bmp")), "BMP"));
     Bytes whole;
     ASSERT_TRUE(readFileBytes(dir.file("whole.bmp"), whole));
-    ASSERT_TRUE(qt::LoadPicture(dir.file("whole.bmp")));
+    ASSERT_TRUE(qt::LoadPicture(dir.file("whole.bmp"), 3, 2));
     for (const std::size_t cutBy : {std::size_t(1), std::size_t(12)}) {
         const Bytes cut(whole.begin(), whole.end() - std::ptrdiff_t(cutBy));
         ASSERT_TRUE(test::writeFile(dir.file("rows.bmp"), cut));
-        EXPECT_FALSE(qt::LoadPicture(dir.file("rows.bmp"))) << "cut by " << cutBy;
+        EXPECT_FALSE(qt::LoadPicture(dir.file("rows.bmp"), 3, 2)) << "cut by " << cutBy;
     }
     const std::string bad = test::corpusDir("bmp/b");
     if (!bad.empty()) {
-        EXPECT_FALSE(qt::LoadPicture(bad + "/shortfile.bmp"));
+        EXPECT_FALSE(qt::LoadPicture(bad + "/shortfile.bmp", 127, 64));
     }
+}
+
+namespace {
+
+// The colours of a loaded picture, top row first, as 0xRRGGBB.
+std::vector<std::uint32_t> colours(const PicturePtr& picture) {
+    Surface s(1, 1);
+    s.setAutoSize(true);
+    s.setPicture(picture);
+    std::vector<std::uint32_t> out;
+    for (int y = 0; y < s.heightPixels(); ++y)
+        for (int x = 0; x < s.widthPixels(); ++x) {
+            const auto c = std::uint32_t(s.Point(float(x), float(y)));
+            out.push_back((c & 0xFF) << 16 | (c & 0xFF00) | c >> 16);
+        }
+    return out;
+}
+
+PicturePtr load(const Bytes& file, int w, int h) {
+    return qt::LoadPictureFromBytes(file.data(), file.size(), w, h);
+}
+
+std::vector<std::uint32_t> indexed(std::initializer_list<int> indices) {
+    std::vector<std::uint32_t> out;
+    for (int i : indices) out.push_back(test::kRleColours[std::size_t(i)]);
+    return out;
+}
+
+}  // namespace
+
+// Run-length streams are walked before decoding: one that leaves a pixel
+// unwritten (it stops, runs out of data, ends its bitmap early or jumps over
+// pixels) is refused, since the decoder would leave that pixel as whatever
+// memory held. A stream that writes them all decodes to exactly its pixels.
+TEST(PictureLoader, RunLengthBmpsDecodeOnlyWhenEveryPixelIsWritten) {
+    struct Case {
+        const char* what;
+        Bytes file;
+        std::vector<std::uint32_t> shown;  // empty: refused
+    };
+    const Case cases[] = {
+        {"whole RLE8", test::rle8(test::kWholeRle8), indexed({3, 4, 5, 2, 1, 1, 1, 1})},
+        {"whole RLE4", test::rle4(test::kWholeRle4), indexed({1, 2, 1, 2, 3, 4, 5, 2})},
+        {"RLE8 without its end of bitmap", test::rle8({4, 1, 0, 0, 4, 2}), indexed({2, 2, 2, 2, 1, 1, 1, 1})},
+        {"RLE8 delta that moves nowhere", test::rle8({4, 1, 0, 2, 0, 0, 0, 0, 4, 2}), indexed({2, 2, 2, 2, 1, 1, 1, 1})},
+        {"RLE4 cut short after one row", test::rle4({4, 0x12, 0, 0}), {}},
+        {"RLE4 cut inside a run", test::rle4({4, 0x12, 0, 0, 4}), {}},
+        {"RLE8 absolute data cut short", test::rle8({4, 1, 0, 0, 0, 4, 3, 4}), {}},
+        {"RLE8 end of bitmap only", test::rle8({0, 1}), {}},
+        {"RLE4 end of bitmap only", test::rle4({0, 1}), {}},
+        {"RLE8 end of line before the row is full", test::rle8({3, 1, 0, 0, 4, 2, 0, 1}), {}},
+        {"RLE8 end of bitmap on the last row's way", test::rle8({4, 1, 0, 0, 2, 2, 0, 1}), {}},
+        {"RLE8 delta over pixels", test::rle8({2, 1, 0, 2, 2, 0, 4, 2, 0, 1}), {}},
+        {"RLE8 no stream at all", test::rle8({}), {}},
+        // The decoder cuts a run at the row's end and reads the rest of an
+        // absolute run's data as codes.
+        {"RLE8 run past the row's end", test::rle8({9, 1, 0, 0, 4, 2, 0, 1}), {}},
+        {"RLE4 run past the row's end", test::rle4({5, 0x12, 0, 0, 4, 0x33, 0, 1}), {}},
+        {"RLE8 absolute run past the row's end",
+         test::rle8({0, 6, 1, 1, 1, 1, 4, 2, 0, 0, 4, 2, 0, 1}), {}},
+        {"RLE4 absolute run past the row's end", test::rle4({0, 7, 0x11, 0x11, 0x42, 0x20, 0, 0, 4, 0x22}), {}},
+    };
+    for (const Case& c : cases) {
+        PicturePtr first = load(c.file, 4, 2);
+        if (c.shown.empty()) {
+            EXPECT_FALSE(first) << c.what;
+            continue;
+        }
+        ASSERT_TRUE(first) << c.what;
+        EXPECT_EQ(colours(first), c.shown) << c.what;
+    }
+
+    // The run-length files of the sample set: the damaged one is refused, the
+    // good ones show the same picture as their uncompressed twins.
+    const std::string dir = test::corpusDir("bmp");
+    if (dir.empty()) return;
+    EXPECT_FALSE(qt::LoadPicture(dir + "/b/badrle.bmp", 127, 64));
+    for (const char* twins : {"pal4", "pal8"}) {
+        PicturePtr rle = qt::LoadPicture(dir + "/g/" + twins + "rle.bmp", 127, 64);
+        PicturePtr rows = qt::LoadPicture(dir + "/g/" + twins + ".bmp", 127, 64);
+        ASSERT_TRUE(rle) << twins;
+        ASSERT_TRUE(rows) << twins;
+        EXPECT_EQ(colours(rle), colours(rows)) << twins;
+    }
+}
+
+// A colour table or colour masks that run into the pixels are refused: the
+// decoder would take colours, or pixels, from past the end of the file.
+TEST(PictureLoader, RefusesColoursReachingPastThePixelOffset) {
+    const std::vector<std::uint32_t> two = {0x000000, 0xFFFFFF};
+    const Bytes rows = {0x50, 0, 0, 0, 0xA0, 0, 0, 0};  // 4 x 2, one bit a pixel
+    ASSERT_EQ(colours(load(test::bmpFile(4, 2, 1, 0, two, rows), 4, 2)),
+              (std::vector<std::uint32_t>{0xFFFFFF, 0, 0xFFFFFF, 0, 0, 0xFFFFFF, 0, 0xFFFFFF}));
+    for (std::uint32_t claimed : {3u, 256u})
+        EXPECT_FALSE(load(test::bmpFile(4, 2, 1, 0, two, rows, claimed), 4, 2)) << claimed;
+
+    // 16 bits with three masks (5-6-5) after the header, pixel offset 66; one
+    // pixel of pure red.
+    const std::vector<std::uint32_t> masks = {0xF800, 0x07E0, 0x001F};
+    Bytes bitFields = test::bmpFile(1, 1, 16, 3, masks, {0x00, 0xF8, 0, 0}, 1);
+    bitFields[46] = 0;  // no colour table: the three words are the masks
+    const std::vector<std::uint32_t> red = colours(load(bitFields, 1, 1));
+    ASSERT_EQ(red.size(), 1u);
+    EXPECT_GE(red[0] >> 16, 0xF8u);
+    EXPECT_EQ(red[0] & 0xFFFF, 0u);
+    for (std::uint8_t offset : {55, 65}) {
+        Bytes inside = bitFields;
+        inside[10] = offset;
+        EXPECT_FALSE(load(inside, 1, 1)) << int(offset);
+    }
+}
+
+// The decoder's reading of the header must give the size the header check
+// found before any pixel is decoded, so a file cannot hide a larger picture.
+TEST(PictureLoader, RefusesAFileWhoseDecoderFindsAnotherSize) {
+    const Bytes bmp = test::rle8(test::kWholeRle8);
+    EXPECT_TRUE(load(bmp, 4, 2));
+    for (const auto& [w, h] : {std::pair{4, 3}, std::pair{3, 2}, std::pair{0, 0}, std::pair{-4, 2}})
+        EXPECT_FALSE(load(bmp, w, h)) << w << "x" << h;
+
+    const Bytes jpeg = test::squaresJpeg();
+    EXPECT_TRUE(load(jpeg, 16, 16));
+    EXPECT_FALSE(load(jpeg, 16, 8));
+    EXPECT_FALSE(load(test::hiddenSizeJpeg(), 16, 16));
+}
+
+// A JPEG is whole only when its end-of-image marker follows its scan; any
+// cut, even of the marker alone, is refused. Fill bytes before a marker are
+// part of a sound file.
+TEST(PictureLoader, RefusesAJpegCutShortAndReadsFillBytes) {
+    const Bytes whole = test::squaresJpeg();
+    const PicturePtr reference = load(whole, 16, 16);
+    ASSERT_TRUE(reference);
+    const std::size_t scan = test::jpegSegment(whole, 0xDA);
+    ASSERT_GT(scan, 0u);
+    for (std::size_t keep : {whole.size() - 1, whole.size() - 2, (scan + whole.size()) / 2, scan + 20}) {
+        const Bytes cut(whole.begin(), whole.begin() + std::ptrdiff_t(keep));
+        EXPECT_FALSE(load(cut, 16, 16)) << "kept " << keep << " of " << whole.size();
+    }
+    const PicturePtr filled = load(test::withFillByte(whole), 16, 16);
+    ASSERT_TRUE(filled);
+    EXPECT_EQ(colours(filled), colours(reference));
+}
+
+// A BMP stored top row first is shown upright, like its bottom-up twin.
+TEST(PictureLoader, TopDownBmpsAreShownUpright) {
+    const Bytes bottomUp = test::bmpFile(4, 2, 8, 0, test::kRleColours, {1, 1, 1, 1, 3, 4, 5, 2});
+    const Bytes topDown = test::bmpFile(4, -2, 8, 0, test::kRleColours, {3, 4, 5, 2, 1, 1, 1, 1});
+    const std::vector<std::uint32_t> shown = indexed({3, 4, 5, 2, 1, 1, 1, 1});
+    EXPECT_EQ(colours(load(bottomUp, 4, 2)), shown);
+    PicturePtr upright = load(topDown, 4, 2);
+    ASSERT_TRUE(upright);
+    EXPECT_EQ(colours(upright), shown);
 }

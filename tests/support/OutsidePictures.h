@@ -1,0 +1,116 @@
+#pragma once
+// Small BMP and JPEG files made in code, sound and damaged, for the tests of
+// the picture loader and of the import that uses it. Qt tests only: the JPEG
+// bytes come from Qt's own writer.
+
+#include "platform/core/Bytes.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+
+#include <cstdint>
+#include <vector>
+
+namespace vorlet::test {
+
+inline void appendLE(Bytes& b, std::uint32_t v, int n) {
+    for (int i = 0; i < n; ++i) b.push_back(std::uint8_t(v >> (8 * i)));
+}
+
+// A BMP with a 40-byte info header and `pixels` stored as given: rows for
+// compression 0, a run-length stream for 1 (8 bits) and 2 (4 bits). The
+// colour table holds `colours` (0xRRGGBB); the header may claim more colours
+// than it holds (`colorsUsed`), and `height` may be negative (top row first).
+inline Bytes bmpFile(int width, int height, int bits, int compression,
+                     const std::vector<std::uint32_t>& colours, const Bytes& pixels,
+                     std::uint32_t colorsUsed = 0) {
+    const std::uint32_t offset = 54 + 4 * std::uint32_t(colours.size());
+    Bytes b{'B', 'M'};
+    appendLE(b, offset + std::uint32_t(pixels.size()), 4);
+    appendLE(b, 0, 4);
+    appendLE(b, offset, 4);
+    appendLE(b, 40, 4);
+    appendLE(b, std::uint32_t(width), 4);
+    appendLE(b, std::uint32_t(height), 4);
+    appendLE(b, 1, 2);
+    appendLE(b, std::uint32_t(bits), 2);
+    appendLE(b, std::uint32_t(compression), 4);
+    appendLE(b, std::uint32_t(pixels.size()), 4);
+    appendLE(b, 2835, 4);
+    appendLE(b, 2835, 4);
+    appendLE(b, colorsUsed ? colorsUsed : std::uint32_t(colours.size()), 4);
+    appendLE(b, 0, 4);
+    for (std::uint32_t c : colours) appendLE(b, c, 4);  // blue, green, red, 0
+    b.insert(b.end(), pixels.begin(), pixels.end());
+    return b;
+}
+
+// Four colours for the run-length pictures: index i is kRleColours[i].
+inline const std::vector<std::uint32_t> kRleColours = {0x000000, 0xFF0000, 0x00FF00, 0x0000FF,
+                                                       0xFFFF00, 0x00FFFF};
+
+// 4 x 2 run-length pictures. The complete ones show, top row first,
+// 3 4 5 2 and 1 1 1 1 (RLE8) or 1 2 1 2 and 3 4 5 2 (RLE4).
+inline Bytes rle8(const Bytes& stream) { return bmpFile(4, 2, 8, 1, kRleColours, stream); }
+inline Bytes rle4(const Bytes& stream) { return bmpFile(4, 2, 4, 2, kRleColours, stream); }
+inline const Bytes kWholeRle8 = {4, 1, 0, 0, 0, 4, 3, 4, 5, 2, 0, 1};
+inline const Bytes kWholeRle4 = {0, 4, 0x34, 0x52, 0, 0, 4, 0x12, 0, 1};
+
+inline Bytes jpegOf(const QImage& image) {
+    QByteArray out;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", 95);
+    return Bytes(out.begin(), out.end());
+}
+
+// A 16 x 16 JPEG of four flat squares.
+inline Bytes squaresJpeg() {
+    QImage image(16, 16, QImage::Format_RGB32);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            image.setPixel(x, y, y < 8 ? (x < 8 ? 0xFF2040C0 : 0xFF80FF80) : (x < 8 ? 0xFF000000 : 0xFFFFFFFF));
+    return jpegOf(image);
+}
+
+// Where the segment of marker `type` starts (its FF), walking the segments
+// from the start of image; 0 when it is not there.
+inline std::size_t jpegSegment(const Bytes& f, std::uint8_t type) {
+    std::size_t p = 2;
+    while (p + 3 < f.size() && f[p] == 0xFF) {
+        if (f[p + 1] == type) return p;
+        p += 2 + (std::size_t(f[p + 2]) << 8 | f[p + 3]);
+    }
+    return 0;
+}
+
+// The same file with a fill byte before its frame header.
+inline Bytes withFillByte(Bytes f) {
+    f.insert(f.begin() + std::ptrdiff_t(jpegSegment(f, 0xC0)), 0xFF);
+    return f;
+}
+
+// A file whose frame header says 4096 x 4096, with a 16 x 16 frame header
+// written inside a comment behind the bytes FF FF 00 06: read as a marker
+// with a length, they lead a size scan straight to the 16 x 16 one.
+inline Bytes hiddenSizeJpeg() {
+    const Bytes real = squaresJpeg();
+    const std::size_t sof = jpegSegment(real, 0xC0);
+    const std::size_t sofLength = std::size_t(real[sof + 2]) << 8 | real[sof + 3];
+    const Bytes fake(real.begin() + std::ptrdiff_t(sof), real.begin() + std::ptrdiff_t(sof + 2 + sofLength));
+    Bytes f = {0xFF, 0xD8, 0xFF, 0xFF, 0x00, 0x06, 0xFF, 0xFE};
+    f.push_back(std::uint8_t((fake.size() + 2) >> 8));
+    f.push_back(std::uint8_t(fake.size() + 2));
+    f.insert(f.end(), fake.begin(), fake.end());
+    Bytes rest(real.begin() + 2, real.end());
+    const std::size_t at = sof - 2;  // the real frame header in `rest`
+    for (std::size_t k : {at + 5, at + 7}) {
+        rest[k] = 0x10;  // 4096, high byte first
+        rest[k + 1] = 0x00;
+    }
+    f.insert(f.end(), rest.begin(), rest.end());
+    return f;
+}
+
+}  // namespace vorlet::test
