@@ -180,7 +180,7 @@ void runStages(const std::string& folder, int count, StageTimes& t, const long* 
         if (yieldCounter) t.yields[stage] += *yieldCounter - before;
     };
     auto loadStretchReduce = [&](int i) {
-        std::int16_t index = std::int16_t(i);
+        std::int32_t index = i;
         timed(Decode, [&] { form.LoadPictureInto(index, buffer1); });
         timed(Stretch, [&] {
             stretchBlt(buffer2.hDC(), 0, 0, kSide, kSide, buffer1.hDC(), 0, 0, buffer1.widthPixels(),

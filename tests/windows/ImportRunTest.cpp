@@ -692,7 +692,9 @@ TEST_F(ImportRun, OutsidePicturesAreRefusedOrImportTheSameFrameEveryTime) {
         if (c.refusal) continue;
         ASSERT_EQ(imports.size(), 2u);
         EXPECT_EQ(imports[0], imports[1]);
-        if (!c.shown.empty()) EXPECT_EQ(imports[0], c.shown);
+        if (!c.shown.empty()) {
+            EXPECT_EQ(imports[0], c.shown);
+        }
     }
 }
 
