@@ -43,7 +43,7 @@ namespace {
 constexpr int kSide = 256;
 constexpr int kTga = 2;  // the file-type list's TGA entry
 // How often the program runs its yield hook (see installQtServices).
-constexpr std::int32_t kYieldsPerHookRun = 64;
+constexpr std::int32_t kYieldsPerHookRun = 256;
 
 // Fractal-like picture k: smooth gradients, a ripple and a little noise, so
 // nearly every pixel has a colour of its own (as a plasma picture does).
@@ -102,6 +102,9 @@ windows::Form4& openImport(const std::string& folder) {
     for (int i = 0; i < form.File1->ListCount(); ++i) form.File1->setSelected(i, true);
     form.File1->setListIndex(form.File1->ListCount() - 1);
     form.File1_Click();
+    // The windows on screen as the user sees them when pressing Ok: their
+    // first paint is not part of the run.
+    QCoreApplication::processEvents();
     return form;
 }
 

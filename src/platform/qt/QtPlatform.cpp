@@ -78,9 +78,9 @@ void installQtServices() {
     // Long loops yield per row and per pixel; only every ~10 ms do we actually
     // run the event loop, which keeps the windows responsive at little cost.
     // Even reading the clock is too dear for a yield per pixel, so it is read
-    // once every kYieldsPerClockRead yields, a fraction of a millisecond of
-    // work in every loop that yields.
-    constexpr std::int32_t kYieldsPerClockRead = 64;
+    // once every kYieldsPerClockRead yields: the loops that yield do so per
+    // row or pixel, so that is well under a millisecond of their work.
+    constexpr std::int32_t kYieldsPerClockRead = 256;
     static QElapsedTimer sinceLast;
     sinceLast.start();
     setYieldHook(

@@ -199,6 +199,13 @@ void SkinFace::setPixelSize(int w, int h) { resize(w < 0 ? 0 : w, h < 0 ? 0 : h)
 
 void SkinFace::resizeEvent(QResizeEvent*) { syncImageSize(); }
 
+void SkinFace::changeEvent(QEvent* event) {
+    // A face shows its own image, which a window's being disabled (as every
+    // dialog's opener is) leaves as it is: no need to repaint the whole window.
+    if (event->type() == QEvent::EnabledChange) return;
+    QWidget::changeEvent(event);
+}
+
 void SkinFace::syncImageSize() const {
     // The widget's size is known at once, its resize event only when shown; the
     // image follows the size, keeping its top-left content.

@@ -199,3 +199,34 @@ TEST(CustomControlHost, OwnFlagsSurviveAHiddenDisabledWindow) {
     window.setEnabled(true);
     EXPECT_FALSE(c->Enabled());
 }
+
+// Disabling a window (as every dialog does to its opener, and the import to
+// its own window) changes nothing a face shows, so its faces are not painted
+// again; a change to a face still is.
+TEST(SkinFaceImage, DisablingTheWindowDoesNotRepaintItsFaces) {
+    struct Painted : SkinFace {
+        using SkinFace::SkinFace;
+        int paints = 0;
+        void paintEvent(QPaintEvent* e) override {
+            ++paints;
+            SkinFace::paintEvent(e);
+        }
+    };
+    QWidget window;
+    window.resize(60, 40);
+    auto* face = new Painted(&window);
+    face->setPixelSize(40, 20);
+    window.show();
+    QApplication::processEvents();
+    face->paints = 0;
+
+    window.setEnabled(false);
+    QApplication::processEvents();
+    window.setEnabled(true);
+    QApplication::processEvents();
+    EXPECT_EQ(face->paints, 0);
+
+    face->setPixel(1, 1, 0xFFFFFF);
+    QApplication::processEvents();
+    EXPECT_EQ(face->paints, 1);
+}
