@@ -80,7 +80,7 @@ std::size_t entriesIn(const std::string& folder) {
 // A save through a link writes the file the link names, beside it, and the
 // link stays; a target whose mode has no write bit keeps its bytes and the
 // writer says it failed. Nothing is left behind in either folder.
-TEST(SpecialTargets, WritersFollowLinksAndRespectReadOnlyFiles) {
+TEST(LinksFifosAndReadOnlyFiles, WritersFollowLinksAndRespectReadOnlyFiles) {
     struct Target {
         const char* name;
         // Lays out the folder and returns the path the writer is given.
@@ -178,7 +178,7 @@ TEST(SpecialTargets, WritersFollowLinksAndRespectReadOnlyFiles) {
 }
 
 // A replaced file keeps its mode; a file with any write bit is replaced.
-TEST(SpecialTargets, AWritableModeIsKeptAndReplaced) {
+TEST(LinksFifosAndReadOnlyFiles, AWritableModeIsKeptAndReplaced) {
     for (mode_t mode : {0644u, 0600u, 0640u, 0200u}) {
         test::TempDir dir;
         const std::string path = dir.file("p.tga");
@@ -199,7 +199,7 @@ TEST(SpecialTargets, AWritableModeIsKeptAndReplaced) {
 
 // A FIFO named like a picture is refused at once by every reader, which would
 // otherwise wait for ever for something to write to it.
-TEST(SpecialTargets, ReadersRefuseAFifoAtOnce) {
+TEST(LinksFifosAndReadOnlyFiles, ReadersRefuseAFifoAtOnce) {
     std::int32_t w = 0, h = 0;
     std::int16_t bits = 0, comp = 0;
     struct Reader {
