@@ -227,7 +227,6 @@ void Form4::elboton2_Click() {
     };
 
     bool aborted = false;
-    int framesAdded = 0;
 
     // 7. First pass: the palette.
     for (int i = 0; i <= File1->ListCount() - 1 && !progress.aborted(); ++i) {
@@ -273,14 +272,14 @@ void Form4::elboton2_Click() {
         if (!loadStretchReduce(i, false)) return fail(i);
         if (!AddFrame(buffer2)) return fail(i);
         main.List1->AddItem("Frame " + QString::number(main.List1->ListCount()));
-        ++framesAdded;
         progress.advance();
     }
 
     // 14. A run stopped before it added a frame gives the user back the
     // sprite they had: those frames may exist nowhere else.
     if (progress.aborted()) aborted = true;
-    if (aborted && framesAdded == 0) before.restore(main);
+    // The list was emptied at the start and gains an item per frame added.
+    if (aborted && main.List1->ListCount() == 0) before.restore(main);
 
     // 15.
     progress.unload();

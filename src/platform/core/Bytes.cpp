@@ -210,17 +210,7 @@ bool InputFile::open(const std::string& path) {
 }
 
 bool InputFile::read(void* out, std::size_t count, std::size_t& got) {
-    got = 0;
-    if (fd_ < 0) return false;
-    auto* p = static_cast<std::uint8_t*>(out);
-    while (got < count) {
-        ssize_t n = ::read(fd_, p + got, count - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return false;
-        if (n == 0) break;
-        got += static_cast<std::size_t>(n);
-    }
-    return true;
+    return read(ReadPieces{{static_cast<std::uint8_t*>(out), count}}, got);
 }
 
 bool InputFile::read(const ReadPieces& pieces, std::size_t& got) {

@@ -3,7 +3,7 @@
 // Loops yield per row and even per pixel, so a yield must cost next to
 // nothing: DoEvents only counts down, and every `callsPerRun` calls runs the
 // hook. The Qt side installs a hook that runs pending events at most every
-// ~10 ms and asks to be run every few dozen yields; tests install their own,
+// ~10 ms and asks to be run every few hundred yields; tests install their own,
 // which see every yield.
 
 #include <cstdint>
