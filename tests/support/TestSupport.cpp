@@ -23,6 +23,12 @@ std::string corpusDir(const std::string& sub) {
     return dir.string();
 }
 
+std::string fixtureDir(const std::string& sub) {
+    std::filesystem::path dir = VORLET_FIXTURE_DIR;
+    if (!sub.empty()) dir /= sub;
+    return dir.string();
+}
+
 TempDir::TempDir() {
     std::random_device rd;
     auto base = std::filesystem::temp_directory_path();

@@ -14,6 +14,9 @@ namespace vorlet::test {
 // Folder of real files made by other programs; empty when it is absent.
 std::string corpusDir(const std::string& sub = "");
 
+// Files the tests keep in tests/fixtures, such as other programs' output.
+std::string fixtureDir(const std::string& sub = "");
+
 // A fresh empty folder under the system's temporary folder, removed with the object.
 class TempDir {
 public:

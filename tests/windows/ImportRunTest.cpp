@@ -649,14 +649,13 @@ TEST_F(ImportRun, OutsidePicturesAreRefusedOrImportTheSameFrameEveryTime) {
     const Case cases[] = {
         {"cut4.bmp", 0, rle4({4, 0x12, 0, 0}), 4, 2, "File: cut4.bmp Bad Format/Corrupt.", {}},
         {"cut8.bmp", 0, rle8({4, 1, 0, 0, 0, 4, 3, 4}), 4, 2, "File: cut8.bmp Bad Format/Corrupt.", {}},
-        {"eob4.bmp", 0, rle4({0, 1}), 4, 2, "File: eob4.bmp Bad Format/Corrupt.", {}},
-        {"eob8.bmp", 0, rle8({0, 1}), 4, 2, "File: eob8.bmp Bad Format/Corrupt.", {}},
         {"table.bmp", 0, bmpFile(4, 2, 1, 0, twoColours, oneBitRows, 256), 4, 2,
          "File: table.bmp Bad Format/Corrupt.", {}},
         {"hidden.jpg", 1, hiddenSizeJpeg(), 16, 16, "File: hidden.jpg With Size Greater Than 256 x 256.", {}},
         {"cut.jpg", 1, cutJpeg, 16, 16, "File: cut.jpg Bad Format/Corrupt.", {}},
         {"rle8.bmp", 0, rle8(kWholeRle8), 4, 2, nullptr, rle8Shown},
         {"rle4.bmp", 0, rle4(kWholeRle4), 4, 2, nullptr, rle4Shown},
+        {"eob8.bmp", 0, rle8({0, 1}), 4, 2, nullptr, std::vector<std::uint32_t>(8, 0)},
         {"fill.jpg", 1, withFillByte(jpeg), 16, 16, nullptr, {}},
         {"la.tga", 2, greyAlphaTga(), 4, 2, nullptr, greys},
     };
@@ -763,5 +762,143 @@ TEST_F(ImportRun, EveryPictureKeepsItsHueInTheSharedPalette) {
             nearest = std::min(nearest, d);
         }
         EXPECT_LE(nearest, 30) << "picture " << k;
+    }
+}
+
+namespace {
+
+// Which pixels a run-length BMP's stream writes, top row first: a plain
+// walk of its codes, keeping to the picture.
+std::vector<bool> writtenByStream(const Bytes& f) {
+    const int w = decodeI32(&f[18]), h = decodeI32(&f[22]);
+    const bool fourBit = f[30] == 2;
+    std::vector<bool> written(std::size_t(w) * h, false);
+    std::size_t i = std::size_t(decodeI32(&f[10]));
+    int x = 0, y = 0;  // y counts rows from the bottom
+    while (i + 1 < f.size() && y < h) {
+        const int count = f[i], code = f[i + 1];
+        i += 2;
+        if (count > 0 || code > 2) {
+            for (int k = 0; k < (count > 0 ? count : code); ++k, ++x)
+                if (x < w) written[std::size_t(h - 1 - y) * w + x] = true;
+            if (count == 0) {
+                const std::size_t bytes = fourBit ? (code + 1) / 2 : code;
+                i += bytes + bytes % 2;
+            }
+        } else if (code == 0) {
+            x = 0;
+            ++y;
+        } else if (code == 1) {
+            break;
+        } else {
+            x += f[i];
+            y += f[i + 1];
+            i += 2;
+        }
+    }
+    return written;
+}
+
+// The colours of a picture as Qt's own decoder shows it, 0x00BBGGRR, top
+// row first.
+std::vector<std::uint32_t> decodedByQt(const Bytes& f) {
+    QImage image;
+    EXPECT_TRUE(image.loadFromData(f.data(), int(f.size()), "BMP"));
+    std::vector<std::uint32_t> out;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) out.push_back(asPlatform(image.pixel(x, y) & 0xFFFFFF));
+    return out;
+}
+
+}  // namespace
+
+// Run-length BMPs as a common tool writes them (every row padded with a run
+// past its end), as the sample set has them (pixels skipped with deltas) and
+// as the format allows them (deltas, early ends of line and bitmap, odd
+// absolute runs). Through the window's click and Ok each becomes a frame
+// that shows, on every pixel the file writes, the colour an independent
+// decoder finds there, and palette entry 0 on every pixel it skips; a second
+// import gives the same frame.
+TEST_F(ImportRun, RunLengthBmpsImportEveryPixelTheyWrite) {
+    struct Case {
+        std::string name;
+        Bytes file;
+        std::vector<std::uint32_t> reference;  // 0x00BBGGRR, top row first
+    };
+    std::vector<Case> cases;
+    const auto add = [&](const std::string& name, const Bytes& file, const Bytes& plain) {
+        cases.push_back({name, file, decodedByQt(plain)});
+    };
+
+    // ImageMagick's own output, beside its uncompressed writing of the same
+    // picture.
+    for (int width : {17, 18, 19, 30, 31, 33, 45, 127}) {
+        const std::string base = fixtureDir("rle8-imagemagick") + "/w" + std::to_string(width);
+        Bytes file, plain;
+        ASSERT_TRUE(readFileBytes(base + ".bmp", file)) << base;
+        ASSERT_TRUE(readFileBytes(base + ".plain.bmp", plain)) << base;
+        add("im" + std::to_string(width) + ".bmp", file, plain);
+    }
+
+    // 5 x 2 streams made by hand; entry 0 is not black, so a skipped pixel
+    // left as black (or as anything else) shows. The plain rows, bottom row
+    // first, give what the written pixels must show.
+    const std::vector<std::uint32_t> table = {0x204080, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00,
+                                              0x00FFFF, 0xFF00FF, 0x808080};
+    const auto handMade = [&](const char* name, int bits, const Bytes& stream, const Bytes& rows) {
+        add(name, bmpFile(5, 2, bits, bits == 8 ? 1 : 2, table, stream), bmpFile(5, 2, bits, 0, table, rows));
+    };
+    handMade("delta.bmp", 8, {1, 1, 0, 2, 2, 1, 2, 2, 0, 1}, {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 2, 0, 0, 0});
+    handMade("eol.bmp", 8, {2, 1, 0, 0, 5, 2, 0, 1}, {1, 1, 0, 0, 0, 0, 0, 0, 2, 2, 2, 2, 2, 0, 0, 0});
+    handMade("eob.bmp", 8, {5, 1, 0, 0, 2, 2, 0, 1}, {1, 1, 1, 1, 1, 0, 0, 0, 2, 2, 0, 0, 0, 0, 0, 0});
+    handMade("odd8.bmp", 8, {0, 3, 1, 2, 3, 0, 2, 4, 0, 0, 0, 5, 5, 6, 7, 6, 5, 0, 0, 1},
+             {1, 2, 3, 4, 4, 0, 0, 0, 5, 6, 7, 6, 5, 0, 0, 0});
+    handMade("odd4.bmp", 4, {0, 3, 0x12, 0x30, 2, 0x44, 0, 0, 0, 5, 0x56, 0x76, 0x50, 0, 0, 1},
+             {0x12, 0x34, 0x40, 0, 0x56, 0x76, 0x50, 0});
+
+    // The sample set's run-length files that skip pixels with deltas, beside
+    // the same picture stored plainly.
+    const std::string corpus = corpusDir("bmp");
+    if (!corpus.empty()) {
+        for (const char* bits : {"4", "8"}) {
+            Bytes file, plain;
+            ASSERT_TRUE(readFileBytes(corpus + "/q/pal" + bits + "rletrns.bmp", file));
+            ASSERT_TRUE(readFileBytes(corpus + "/g/pal" + bits + ".bmp", plain));
+            add(std::string("trns") + bits + ".bmp", file, plain);
+        }
+    }
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(writeFile(dir.file(c.name), c.file));
+        const int w = decodeI32(&c.file[18]), h = decodeI32(&c.file[22]);
+        const std::vector<bool> written = writtenByStream(c.file);
+        const std::uint32_t entry0 = asPlatform(decodeI32(&c.file[54]) & 0xFFFFFF);
+        std::vector<std::uint32_t> first;
+        for (int run = 0; run < 2; ++run) {
+            Form4& f = open(w, h, 0);
+            messages.service().shown.clear();
+            select({c.name});
+            watch();
+            f.elboton2_Click();
+            ASSERT_EQ(messages.shown(), std::vector<std::string>{"Frames Generated Successfully !"});
+            const SpriteDocument& doc = spriteDocument();
+            ASSERT_EQ(doc.SprHeader.NumFrames, 1);
+            std::vector<std::uint32_t> frame;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) frame.push_back(frameColour(doc, 0, x, y));
+            runDeferredDeletes();
+            if (run == 1) {
+                EXPECT_EQ(frame, first);
+                break;
+            }
+            first = frame;
+            std::size_t wrong = 0, skipped = 0;
+            for (std::size_t p = 0; p < frame.size(); ++p) {
+                skipped += !written[p];
+                wrong += frame[p] != (written[p] ? c.reference[p] : entry0);
+            }
+            EXPECT_EQ(wrong, 0u) << skipped << " pixels skipped";
+        }
     }
 }

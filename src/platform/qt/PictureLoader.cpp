@@ -1,5 +1,6 @@
 #include "platform/qt/PictureLoader.h"
 
+#include "platform/core/BmpRunLength.h"
 #include "platform/core/Bytes.h"
 #include "platform/core/Gdi.h"
 
@@ -51,72 +52,64 @@ bool readBmpLayout(const std::uint8_t* data, std::size_t size, BmpLayout& b) {
     return true;
 }
 
-// Walks a run-length stream as the decoder reads it and answers whether it
-// writes every pixel before it ends. The decoder leaves the pixels that a
-// stream skips (by a delta, an early end of line or end of bitmap, or simply
-// by stopping) as whatever memory held, so such a file cannot be shown the
-// same way twice. A run that reaches past the end of its row is refused as
-// well: the decoder cuts it short and then reads the rest of its data as
-// codes, so the stream no longer means what it says.
-bool runLengthWritesEveryPixel(const std::uint8_t* p, std::size_t n, std::int64_t width,
-                               std::int64_t height, bool fourBit) {
-    std::int64_t x = 0, y = 0;
-    std::size_t i = 0;
-    auto lastRowFull = [&] { return y == height - 1 && x >= width; };
-    while (y < height) {
-        if (n - i < 2) return lastRowFull();
-        const std::uint8_t count = p[i], code = p[i + 1];
-        i += 2;
-        if (count > 0) {
-            if (x + count > width) return false;
-            x += count;
-            continue;
-        }
-        switch (code) {
-        case 0:  // end of line
-            if (x < width) return false;
-            x = 0;
-            ++y;
-            break;
-        case 1:  // end of bitmap
-            return lastRowFull();
-        case 2:  // delta: the pixels it jumps over stay unwritten
-            if (n - i < 2) return false;
-            if (p[i] != 0 || p[i + 1] != 0) return false;
-            i += 2;
-            break;
-        default: {  // absolute: `code` pixels follow, padded to a 16-bit boundary
-            const std::size_t bytes = fourBit ? (code + 1u) / 2 : code;
-            if (n - i < bytes || x + code > width) return false;
-            i = std::min(n, i + ((bytes + 1) & ~std::size_t(1)));
-            x += code;
-            break;
-        }
+// A run-length BMP as the same picture in plain rows of the same depth and
+// palette: the decoder reads the rest of an absolute run that reaches past
+// its row's end as codes, and leaves the pixels a stream skips as whatever
+// memory held, so the stream is expanded here where both are defined.
+bool expandRunLengthBmp(const std::uint8_t* data, std::size_t size, const BmpLayout& b,
+                        Bytes& plain) {
+    const bool fourBit = b.compression == kRle4;
+    if (b.infoSize < 40 || b.bitCount != (fourBit ? 4 : 8)) return false;
+    Bytes indices;
+    if (!expandRunLength(data + b.offBits, size - b.offBits, std::int32_t(b.width),
+                         std::int32_t(b.height), fourBit, indices))
+        return false;
+    const std::size_t width = std::size_t(b.width), height = std::size_t(b.height);
+    const std::size_t stride = (width * b.bitCount + 31) / 32 * 4;
+    plain.assign(data, data + b.offBits);
+    plain.resize(b.offBits + stride * height, 0);
+    encodeI32(plain.data() + 2, std::int32_t(plain.size()));
+    encodeI32(plain.data() + 30, std::int32_t(kRgb));
+    encodeI32(plain.data() + 34, std::int32_t(stride * height));
+    for (std::size_t y = 0; y < height; ++y) {
+        const std::uint8_t* from = indices.data() + y * width;
+        std::uint8_t* row = plain.data() + b.offBits + y * stride;
+        if (fourBit) {
+            for (std::size_t x = 0; x < width; ++x) row[x / 2] |= std::uint8_t(from[x] << (x % 2 ? 0 : 4));
+        } else {
+            std::copy(from, from + width, row);
         }
     }
     return true;
 }
 
+enum class BmpCheck { Refused, AsItIs, Expanded };
+
 // Whether every pixel and every colour the decoder will hand back comes from
-// the file. A header too short or odd to read is left to the decoder, which
-// refuses it.
-bool bmpIsDefinedThroughout(const std::uint8_t* data, std::size_t size) {
+// the file; a run-length file is expanded into `plain` on the way. A header
+// too short or odd to read is left to the decoder, which refuses it.
+BmpCheck checkBmp(const std::uint8_t* data, std::size_t size, std::int32_t width,
+                  std::int32_t height, Bytes& plain) {
     BmpLayout b;
-    if (!readBmpLayout(data, size, b)) return true;
-    if (b.width <= 0 || b.height <= 0 || b.bitCount == 0) return true;
+    if (!readBmpLayout(data, size, b)) return BmpCheck::AsItIs;
+    if (b.width <= 0 || b.height <= 0 || b.bitCount == 0) return BmpCheck::AsItIs;
+    if (b.width != width || b.height != height) return BmpCheck::Refused;
 
     // The colour masks and the colour table lie between the headers and the
     // pixels. The decoder reads them in turn and takes the pixels from
     // wherever it then stands when the pixel offset points back into them,
     // so an offset short of their end (or past the file) means colours or
-    // pixels read from beyond the file, never written.
+    // pixels read from beyond the file, never written. Only pictures of 8
+    // bits and fewer have a table the decoder reads; above that a count of
+    // colours names at most a table it passes over.
     std::uint64_t headersEnd = 14 + std::uint64_t(b.infoSize);
     if (b.infoSize == 40 && b.compression == kBitFields) headersEnd += 12;
     if (b.infoSize == 40 && b.compression == kAlphaBitFields) headersEnd += 16;
-    const std::uint64_t entries =
-        b.bitCount <= 8 && b.colorsUsed == 0 ? std::uint64_t(1) << b.bitCount : b.colorsUsed;
-    headersEnd += entries * (b.infoSize == 12 ? 3 : 4);
-    if (headersEnd > b.offBits || b.offBits > size) return false;
+    if (b.bitCount <= 8) {
+        const std::uint64_t entries = b.colorsUsed == 0 ? std::uint64_t(1) << b.bitCount : b.colorsUsed;
+        headersEnd += entries * (b.infoSize == 12 ? 3 : 4);
+    }
+    if (headersEnd > b.offBits || b.offBits > size) return BmpCheck::Refused;
 
     switch (b.compression) {
     case kRgb:
@@ -125,14 +118,14 @@ bool bmpIsDefinedThroughout(const std::uint8_t* data, std::size_t size) {
         // The rows' length follows from the header: a file that stops short
         // of it would leave the missing rows undefined.
         const std::int64_t stride = (b.width * b.bitCount + 31) / 32 * 4;
-        return std::int64_t(size) >= std::int64_t(b.offBits) + stride * b.height;
+        return std::int64_t(size) >= std::int64_t(b.offBits) + stride * b.height ? BmpCheck::AsItIs
+                                                                                 : BmpCheck::Refused;
     }
     case kRle8:
     case kRle4:
-        return runLengthWritesEveryPixel(data + b.offBits, size - b.offBits, b.width, b.height,
-                                         b.compression == kRle4);
+        return expandRunLengthBmp(data, size, b, plain) ? BmpCheck::Expanded : BmpCheck::Refused;
     default:
-        return false;  // a layout whose pixels we cannot account for
+        return BmpCheck::Refused;  // a layout whose pixels we cannot account for
     }
 }
 
@@ -191,10 +184,22 @@ PicturePtr LoadPictureFromBytes(const std::uint8_t* data, std::size_t size, std:
     QSize found = reader.size();
     if (bmp) found.setHeight(std::abs(found.height()));
     if (found != QSize(width, height)) return nullptr;
-    if (bmp ? !bmpIsDefinedThroughout(data, size) : !jpegReachesEndOfImage(data, size)) return nullptr;
+    Bytes plain;
+    const BmpCheck check = bmp ? checkBmp(data, size, width, height, plain) : BmpCheck::AsItIs;
+    if (check == BmpCheck::Refused || (!bmp && !jpegReachesEndOfImage(data, size))) return nullptr;
 
     QImage image;
-    if (!reader.read(&image) || image.isNull() || image.size() != found) return nullptr;
+    if (check == BmpCheck::Expanded) {
+        QBuffer rows;
+        rows.setData(QByteArray::fromRawData(reinterpret_cast<const char*>(plain.data()),
+                                             static_cast<qsizetype>(plain.size())));
+        if (!rows.open(QIODevice::ReadOnly)) return nullptr;
+        QImageReader plainReader(&rows, "bmp");
+        if (!plainReader.read(&image)) return nullptr;
+    } else if (!reader.read(&image)) {
+        return nullptr;
+    }
+    if (image.isNull() || image.size() != found) return nullptr;
     image = image.convertToFormat(QImage::Format_RGB32);
     if (image.isNull()) return nullptr;
 

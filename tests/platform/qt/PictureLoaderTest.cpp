@@ -140,11 +140,12 @@ std::vector<std::uint32_t> indexed(std::initializer_list<int> indices) {
 
 }  // namespace
 
-// Run-length streams are walked before decoding: one that leaves a pixel
-// unwritten (it stops, runs out of data, ends its bitmap early or jumps over
-// pixels) is refused, since the decoder would leave that pixel as whatever
-// memory held. A stream that writes them all decodes to exactly its pixels.
-TEST(PictureLoader, RunLengthBmpsDecodeOnlyWhenEveryPixelIsWritten) {
+// Run-length streams are expanded before decoding: what a stream writes is
+// shown where it says, runs past a row's end are cut there (the rest of an
+// absolute run is not read as codes), and the pixels a stream skips are
+// palette entry 0. Only a stream whose data stops short of its end of bitmap
+// and of its last pixel is refused.
+TEST(PictureLoader, RunLengthBmpsShowWhatTheirStreamsWrite) {
     struct Case {
         const char* what;
         Bytes file;
@@ -155,22 +156,24 @@ TEST(PictureLoader, RunLengthBmpsDecodeOnlyWhenEveryPixelIsWritten) {
         {"whole RLE4", test::rle4(test::kWholeRle4), indexed({1, 2, 1, 2, 3, 4, 5, 2})},
         {"RLE8 without its end of bitmap", test::rle8({4, 1, 0, 0, 4, 2}), indexed({2, 2, 2, 2, 1, 1, 1, 1})},
         {"RLE8 delta that moves nowhere", test::rle8({4, 1, 0, 2, 0, 0, 0, 0, 4, 2}), indexed({2, 2, 2, 2, 1, 1, 1, 1})},
+        {"RLE8 end of bitmap only", test::rle8({0, 1}), indexed({0, 0, 0, 0, 0, 0, 0, 0})},
+        {"RLE4 end of bitmap only", test::rle4({0, 1}), indexed({0, 0, 0, 0, 0, 0, 0, 0})},
+        {"RLE8 end of line before the row is full", test::rle8({3, 1, 0, 0, 4, 2, 0, 1}),
+         indexed({2, 2, 2, 2, 1, 1, 1, 0})},
+        {"RLE8 end of bitmap on the last row's way", test::rle8({4, 1, 0, 0, 2, 2, 0, 1}),
+         indexed({2, 2, 0, 0, 1, 1, 1, 1})},
+        {"RLE8 delta over pixels", test::rle8({2, 1, 0, 2, 1, 1, 3, 2, 0, 1}), indexed({0, 0, 0, 2, 1, 1, 0, 0})},
+        {"RLE8 run past the row's end", test::rle8({9, 1, 0, 0, 4, 2, 0, 1}), indexed({2, 2, 2, 2, 1, 1, 1, 1})},
+        {"RLE4 run past the row's end", test::rle4({5, 0x12, 0, 0, 4, 0x33, 0, 1}), indexed({3, 3, 3, 3, 1, 2, 1, 2})},
+        {"RLE8 absolute run past the row's end",
+         test::rle8({0, 6, 1, 1, 1, 1, 4, 2, 0, 0, 4, 2, 0, 1}), indexed({2, 2, 2, 2, 1, 1, 1, 1})},
+        {"RLE4 absolute run past the row's end", test::rle4({0, 7, 0x11, 0x11, 0x42, 0x20, 0, 0, 4, 0x22}),
+         indexed({2, 2, 2, 2, 1, 1, 1, 1})},
         {"RLE4 cut short after one row", test::rle4({4, 0x12, 0, 0}), {}},
         {"RLE4 cut inside a run", test::rle4({4, 0x12, 0, 0, 4}), {}},
         {"RLE8 absolute data cut short", test::rle8({4, 1, 0, 0, 0, 4, 3, 4}), {}},
-        {"RLE8 end of bitmap only", test::rle8({0, 1}), {}},
-        {"RLE4 end of bitmap only", test::rle4({0, 1}), {}},
-        {"RLE8 end of line before the row is full", test::rle8({3, 1, 0, 0, 4, 2, 0, 1}), {}},
-        {"RLE8 end of bitmap on the last row's way", test::rle8({4, 1, 0, 0, 2, 2, 0, 1}), {}},
-        {"RLE8 delta over pixels", test::rle8({2, 1, 0, 2, 2, 0, 4, 2, 0, 1}), {}},
         {"RLE8 no stream at all", test::rle8({}), {}},
-        // The decoder cuts a run at the row's end and reads the rest of an
-        // absolute run's data as codes.
-        {"RLE8 run past the row's end", test::rle8({9, 1, 0, 0, 4, 2, 0, 1}), {}},
-        {"RLE4 run past the row's end", test::rle4({5, 0x12, 0, 0, 4, 0x33, 0, 1}), {}},
-        {"RLE8 absolute run past the row's end",
-         test::rle8({0, 6, 1, 1, 1, 1, 4, 2, 0, 0, 4, 2, 0, 1}), {}},
-        {"RLE4 absolute run past the row's end", test::rle4({0, 7, 0x11, 0x11, 0x42, 0x20, 0, 0, 4, 0x22}), {}},
+        {"RLE8 stream on a 4-bit picture", test::bmpFile(4, 2, 4, 1, test::kRleColours, test::kWholeRle8), {}},
     };
     for (const Case& c : cases) {
         PicturePtr first = load(c.file, 4, 2);
@@ -182,11 +185,11 @@ TEST(PictureLoader, RunLengthBmpsDecodeOnlyWhenEveryPixelIsWritten) {
         EXPECT_EQ(colours(first), c.shown) << c.what;
     }
 
-    // The run-length files of the sample set: the damaged one is refused, the
-    // good ones show the same picture as their uncompressed twins.
+    // The run-length files of the sample set show the same picture as their
+    // uncompressed twins; the one whose runs overrun its rows is cut to them
+    // and shows the same every time.
     const std::string dir = test::corpusDir("bmp");
     if (dir.empty()) return;
-    EXPECT_FALSE(qt::LoadPicture(dir + "/b/badrle.bmp", 127, 64));
     for (const char* twins : {"pal4", "pal8"}) {
         PicturePtr rle = qt::LoadPicture(dir + "/g/" + twins + "rle.bmp", 127, 64);
         PicturePtr rows = qt::LoadPicture(dir + "/g/" + twins + ".bmp", 127, 64);
@@ -194,6 +197,9 @@ TEST(PictureLoader, RunLengthBmpsDecodeOnlyWhenEveryPixelIsWritten) {
         ASSERT_TRUE(rows) << twins;
         EXPECT_EQ(colours(rle), colours(rows)) << twins;
     }
+    PicturePtr overrun = qt::LoadPicture(dir + "/b/badrle.bmp", 127, 64);
+    ASSERT_TRUE(overrun);
+    EXPECT_EQ(colours(overrun), colours(qt::LoadPicture(dir + "/b/badrle.bmp", 127, 64)));
 }
 
 // A colour table or colour masks that run into the pixels are refused: the
@@ -220,6 +226,15 @@ TEST(PictureLoader, RefusesColoursReachingPastThePixelOffset) {
         inside[10] = offset;
         EXPECT_FALSE(load(inside, 1, 1)) << int(offset);
     }
+
+    // Above 8 bits a colour count names no table the decoder reads: a count
+    // with no table behind it is no reason to refuse the picture.
+    Bytes counted = bitFields;
+    counted[46] = 0;
+    counted[47] = 1;  // 256 colours
+    EXPECT_EQ(colours(load(counted, 1, 1)), red);
+    const Bytes rgb24 = test::bmpFile(2, 1, 24, 0, {}, {0x00, 0x00, 0xFF, 0xFF, 0x00, 0x00, 0, 0}, 256);
+    EXPECT_EQ(colours(load(rgb24, 2, 1)), (std::vector<std::uint32_t>{0xFF0000, 0x0000FF}));
 }
 
 // The decoder's reading of the header must give the size the header check
