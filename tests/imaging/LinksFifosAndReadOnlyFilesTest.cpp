@@ -1,5 +1,6 @@
 // What every file writer and reader does with files that are not plain files
-// in a plain folder: symbolic links, read-only files and FIFOs.
+// in a plain folder: symbolic links, read-only files, FIFOs and devices, and
+// folders and files of other rights.
 #include "imaging/formats/BmpMod.h"
 #include "imaging/formats/JpgMod.h"
 #include "imaging/formats/LoadPCX.h"
@@ -13,10 +14,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <functional>
+#include <optional>
 
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace vorlet;
 namespace fs = std::filesystem;
@@ -224,4 +233,165 @@ TEST(LinksFifosAndReadOnlyFiles, ReadersRefuseAFifoAtOnce) {
     }
     Bytes out;
     EXPECT_TRUE(test::returnsWithoutAWriter(fifo, [&] { EXPECT_FALSE(readFileBytes(fifo, out)); }));
+}
+
+namespace {
+
+// What is at `path` now, links not followed: type, device and inode.
+struct NodeId {
+    mode_t type = 0;
+    dev_t rdev = 0;
+    ino_t ino = 0;
+    bool operator==(const NodeId&) const = default;
+};
+NodeId nodeAt(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return {};
+    return {mode_t(st.st_mode & S_IFMT), st.st_rdev, st.st_ino};
+}
+
+// Every writer, given `path` or a link to it, refuses to write and leaves
+// the node (and the link) as they were, with nothing beside them.
+void expectNodeKept(const std::string& node) {
+    for (const Writer& writer : writers()) {
+        for (const bool throughLink : {false, true}) {
+            SCOPED_TRACE(std::string(writer.name) + (throughLink ? " through a link" : ""));
+            const std::string folder = fs::path(node).parent_path().string();
+            const std::string link = folder + "/link";
+            if (throughLink) fs::create_symlink(fs::path(node).filename(), link);
+            const NodeId before = nodeAt(node);
+            const std::size_t entries = entriesIn(folder);
+
+            test::ScopedMessages messages;
+            EXPECT_FALSE(writer.write(throughLink ? link : node));
+            if (std::string(writer.name) == "sprite") {
+                EXPECT_EQ(messages.shown(), std::vector<std::string>{"Unknown Error Saving Sprite."});
+            }
+            EXPECT_EQ(nodeAt(node), before);
+            EXPECT_EQ(entriesIn(folder), entries);
+            if (throughLink) {
+                EXPECT_TRUE(fs::is_symlink(link));
+                fs::remove(link);
+            }
+        }
+    }
+}
+
+}  // namespace
+
+// A save never replaces what is not a file: a FIFO named like the target
+// stays a FIFO (root's save named /dev/null must not replace /dev/null).
+TEST(LinksFifosAndReadOnlyFiles, WritersLeaveAFifoAsItIs) {
+    test::TempDir dir;
+    ASSERT_TRUE(test::makeFifo(dir.file("pipe")));
+    expectNodeKept(dir.file("pipe"));
+}
+
+TEST(LinksFifosAndReadOnlyFiles, WritersLeaveADeviceNodeAsItIs) {
+    test::TempDir dir;
+    const std::string node = dir.file("null");
+    // The same device as /dev/null, made in a scratch folder.
+    if (::mknod(node.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+        GTEST_SKIP() << "device nodes cannot be made here (" << std::strerror(errno) << ")";
+    expectNodeKept(node);
+}
+
+namespace {
+
+// An ordinary user: `nobody` when the tests run as root, else whoever runs them.
+struct User {
+    uid_t uid;
+    gid_t gid;
+};
+std::optional<User> ordinaryUser() {
+    if (::geteuid() != 0) return User{::geteuid(), ::getegid()};
+    const passwd* pw = ::getpwnam("nobody");
+    if (!pw) return std::nullopt;
+    return User{pw->pw_uid, pw->pw_gid};
+}
+
+// Runs the writer in a child process as `user`. Answers 1 when it wrote,
+// 0 when it refused, plus 2 when it showed a message; -1 when the child
+// could not become the user.
+int writeAs(const User& user, const Writer& writer, const std::string& path) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::geteuid() == 0 &&
+            (::setgroups(0, nullptr) != 0 || ::setgid(user.gid) != 0 || ::setuid(user.uid) != 0))
+            ::_exit(99);
+        test::ScopedMessages messages;
+        const bool wrote = writer.write(path);
+        ::_exit((wrote ? 1 : 0) | (messages.shown().empty() ? 0 : 2));
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status) == 99 ? -1 : WEXITSTATUS(status);
+}
+
+}  // namespace
+
+// A folder its user may write but not list (mode 0300): the save puts the
+// file in place and says so, new or over the user's own file.
+TEST(LinksFifosAndReadOnlyFiles, AnOrdinaryUserSavesIntoAFolderItCannotList) {
+    const std::optional<User> user = ordinaryUser();
+    if (!user) GTEST_SKIP() << "there is no user 'nobody' to save as";
+    for (const Writer& writer : writers()) {
+        SCOPED_TRACE(writer.name);
+        test::TempDir plain;
+        {
+            test::ScopedMessages messages;
+            ASSERT_TRUE(writer.write(plain.file("new")));
+        }
+        Bytes fresh;
+        ASSERT_TRUE(readFileBytes(plain.file("new"), fresh));
+
+        test::TempDir dir;
+        const std::string folder = dir.file("drop");
+        ASSERT_TRUE(fs::create_directory(folder));
+        ASSERT_TRUE(test::writeFile(folder + "/own", kOld));
+        ASSERT_EQ(::chown(folder.c_str(), user->uid, user->gid), 0);
+        ASSERT_EQ(::chown((folder + "/own").c_str(), user->uid, user->gid), 0);
+        ASSERT_EQ(::chmod(folder.c_str(), 0300), 0);
+
+        EXPECT_EQ(writeAs(*user, writer, folder + "/new"), 1);
+        EXPECT_EQ(writeAs(*user, writer, folder + "/own"), 1);
+
+        ASSERT_EQ(::chmod(folder.c_str(), 0700), 0);
+        for (const char* name : {"new", "own"}) {
+            Bytes now;
+            ASSERT_TRUE(readFileBytes(folder + "/" + name, now)) << name;
+            EXPECT_EQ(now, fresh) << name;
+        }
+        EXPECT_EQ(entriesIn(folder), 2u);
+    }
+}
+
+// In a folder open to all, another user's file that this user may not write
+// is refused with the writer's failure and keeps its bytes, owner and mode.
+TEST(LinksFifosAndReadOnlyFiles, AnOrdinaryUserCannotReplaceAnotherUsersFile) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can make a file of another user to try";
+    const std::optional<User> user = ordinaryUser();
+    if (!user) GTEST_SKIP() << "there is no user 'nobody' to save as";
+    for (const Writer& writer : writers()) {
+        SCOPED_TRACE(writer.name);
+        test::TempDir dir;
+        const std::string folder = dir.file("open");
+        ASSERT_TRUE(fs::create_directory(folder));
+        ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);
+        const std::string file = folder + "/theirs";
+        ASSERT_TRUE(test::writeFile(file, kOld));
+        ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+
+        const bool sprite = std::string(writer.name) == "sprite";
+        EXPECT_EQ(writeAs(*user, writer, file), sprite ? 2 : 0);
+
+        Bytes now;
+        ASSERT_TRUE(readFileBytes(file, now));
+        EXPECT_EQ(now, kOld);
+        struct stat st {};
+        ASSERT_EQ(::stat(file.c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, 0u);
+        EXPECT_EQ(st.st_mode & 07777, 0644u);
+        EXPECT_EQ(entriesIn(folder), 1u);
+    }
 }

@@ -204,6 +204,13 @@ bool InputFile::open(const std::string& path) {
         ::close(fd);
         return false;
     }
+    // Waiting was only a danger while opening; a read that answered EAGAIN
+    // instead of waiting would look like a failure.
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        ::close(fd);
+        return false;
+    }
     fd_ = fd;
     size_ = static_cast<std::uint64_t>(st.st_size);
     return true;
@@ -260,10 +267,21 @@ static bool followLinks(std::string& path) {
     return false;
 }
 
+// Whether the user may replace the file `path`. The rename that replaces it
+// asks only for the folder's rights, so the file's own are checked here.
+// Root may write anything: for root the mode's write bits say whether the
+// file was marked read-only.
+static bool mayReplace(const std::string& path, const struct stat& st) {
+    if (::geteuid() == 0) return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
+    return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
 // The rename is only on the disk once its folder is.
 static bool flushFolder(const std::string& folder) {
     int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return false;
+    // A folder the user may write but not read cannot be opened to be
+    // flushed; the file is saved all the same.
+    if (fd < 0) return errno == EACCES || errno == EPERM;
     // A file system that cannot flush a folder says EINVAL; there is nothing
     // more to do on it.
     const bool ok = ::fsync(fd) == 0 || errno == EINVAL;
@@ -276,10 +294,9 @@ bool replaceFileAtomically(const std::string& target, const WritePieces& pieces)
     if (path.empty() || !followLinks(path)) return false;
     struct stat old {};
     const bool exists = ::stat(path.c_str(), &old) == 0;
-    if (exists && S_ISDIR(old.st_mode)) return false;
-    // Checked on the bits, not with access(): root may write anything, and a
-    // file the user marked read-only must still not be replaced.
-    if (exists && (old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return false;
+    // Only a file is replaced: a folder, a FIFO or a device stays what it is.
+    if (exists && !S_ISREG(old.st_mode)) return false;
+    if (exists && !mayReplace(path, old)) return false;
     std::random_device rd;
     const std::string folder = folderOf(path);
     std::string base = path.substr(path.find_last_of('/') + 1);

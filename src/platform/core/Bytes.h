@@ -108,7 +108,9 @@ bool readFileBytes(const std::string& path, Bytes& out,
 // the target, so the old file survives any failure; both the file and the
 // folder are flushed to the disk before success is reported. A symbolic link
 // is followed to the file it names (created when missing), and the link stays.
-// Refuses a target that is a directory or whose mode has no write bit.
+// Refuses a target that is not a regular file (a directory, FIFO or device,
+// after links), one the user may not write, and, for root, one whose mode
+// has no write bit.
 // Returns false (and leaves no temporary file) on any failure.
 bool replaceFileAtomically(const std::string& path, const WritePieces& pieces);
 inline bool replaceFileAtomically(const std::string& path, const void* data, std::size_t size) {

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <iterator>
+
+#include <fcntl.h>
 
 using namespace vorlet;
 
@@ -44,6 +47,27 @@ TEST(Files, ReadsOnlyRegularFiles) {
     ASSERT_TRUE(test::writeFile(dir.file("a"), {7, 8, 9}));
     ASSERT_TRUE(readFileBytes(dir.file("a"), out));
     EXPECT_EQ(out, (Bytes{7, 8, 9}));
+}
+
+// The file is opened without waiting, but read waiting: a read that could
+// answer "try again" would look like a failed one. The open descriptor's
+// flags are read back from the system's own account of it.
+TEST(Files, AnOpenFileReadsWithoutTheNoWaitFlag) {
+    test::TempDir dir;
+    ASSERT_TRUE(test::writeFile(dir.file("a"), {7, 8, 9}));
+    InputFile file;
+    ASSERT_TRUE(file.open(dir.file("a")));
+    int flags = -1;
+    for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code ec;
+        if (std::filesystem::read_symlink(fd.path(), ec) != dir.file("a")) continue;
+        std::ifstream info("/proc/self/fdinfo/" + fd.path().filename().string());
+        std::string key;
+        while (info >> key)
+            if (key == "flags:" && info >> std::oct >> flags) break;
+    }
+    ASSERT_GE(flags, 0) << "the open file is not among the process's descriptors";
+    EXPECT_EQ(flags & O_NONBLOCK, 0);
 }
 
 TEST(Files, ReplaceKeepsOldFileWhenTheWriteCannotHappen) {
