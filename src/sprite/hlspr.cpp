@@ -46,9 +46,6 @@ void writeFrameHeader(ByteWriter& w, const FrameHeader& f) {
 
 enum class LoadResult { Ok, NotSprite, NoFrames, Not8bpp, Failed };
 
-// A sprite file larger than this is refused rather than read.
-constexpr std::uint64_t kMaxSpriteFileBytes = std::uint64_t(1) << 31;
-
 // Reads and checks the header and the palette into `doc`, which the caller
 // throws away on failure.
 LoadResult parseHead(ByteReader& r, SpriteDocument& doc) {
@@ -65,28 +62,44 @@ LoadResult parseHead(ByteReader& r, SpriteDocument& doc) {
     return LoadResult::Ok;
 }
 
-// The bytes the frames of a checked header take, when `available` holds them.
-// Nothing is allocated for frames the file cannot hold.
-bool framesFit(const SpriteHeader& h, std::uint64_t available, std::uint64_t& needed) {
-    const std::uint64_t perFrame =
-        kFrameHeaderBytes + std::uint64_t(h.Width) * std::uint64_t(h.Height);
+// The bytes each frame of a checked header takes, record and pixels, when
+// the `available` bytes after the palette hold all the frames. Nothing is
+// allocated for frames the file cannot hold; the frame count and the file's
+// real size are the only limits, so whatever was saved opens again.
+bool framesFit(const SpriteHeader& h, std::uint64_t available, std::uint64_t& perFrame) {
+    perFrame = kFrameHeaderBytes + std::uint64_t(h.Width) * std::uint64_t(h.Height);
     // The first test keeps the product from overflowing.
-    if (perFrame > available || perFrame * std::uint64_t(h.NumFrames) > available) return false;
-    needed = perFrame * std::uint64_t(h.NumFrames);
-    return true;
+    return perFrame <= available && perFrame * std::uint64_t(h.NumFrames) <= available;
 }
 
-// Reads the frames that follow a checked header into `doc`. `fill` copies
-// the next bytes of the file into each piece in turn and answers how many it
-// copied; every frame's record and pixels are read straight into their place,
-// so opening needs no more memory than the document itself.
-template <class Fill>
-LoadResult readFrames(SpriteDocument& doc, std::uint64_t available, Fill fill) {
+// A frame record the document can hold: a single frame of the header's size.
+bool recordFits(ByteReader& r, const SpriteHeader& h, FrameHeader& f) {
+    return readFrameHeader(r, f) && f.FrameType == 0 && f.Width == h.Width && f.Height == h.Height;
+}
+
+// Reads the frames that follow a checked header into `doc`. `readAt` copies
+// the bytes from an offset after the palette into each piece in turn and
+// answers how many it copied. Every frame's record is checked first, each at
+// the place the previous frames' size gives, so a damaged file is refused
+// before any memory is taken for its pixels; then every record and every
+// frame's pixels are read straight into their place, so opening needs no
+// more memory than the document itself.
+template <class ReadAt>
+LoadResult readFrames(SpriteDocument& doc, std::uint64_t available, ReadAt readAt) {
     const SpriteHeader& h = doc.SprHeader;
-    std::uint64_t needed = 0;
-    if (!framesFit(h, available, needed)) return LoadResult::Failed;
+    std::uint64_t perFrame = 0;
+    if (!framesFit(h, available, perFrame)) return LoadResult::Failed;
     const auto count = static_cast<std::size_t>(h.NumFrames);
-    const auto pixels = static_cast<std::size_t>(std::uint64_t(h.Width) * std::uint64_t(h.Height));
+    const auto pixels = static_cast<std::size_t>(perFrame - kFrameHeaderBytes);
+
+    for (std::size_t k = 0; k < count; ++k) {
+        std::uint8_t record[kFrameHeaderBytes];
+        if (readAt(k * perFrame, ReadPieces{{record, kFrameHeaderBytes}}) != kFrameHeaderBytes)
+            return LoadResult::Failed;
+        ByteReader r(record, kFrameHeaderBytes);
+        FrameHeader f;
+        if (!recordFits(r, h, f)) return LoadResult::Failed;
+    }
 
     Bytes records(count * kFrameHeaderBytes);
     doc.SprFrames.assign(count, FrameData{});
@@ -98,25 +111,26 @@ LoadResult readFrames(SpriteDocument& doc, std::uint64_t available, Fill fill) {
         pieces.emplace_back(records.data() + k * kFrameHeaderBytes, kFrameHeaderBytes);
         pieces.emplace_back(frame.Pixels);
     }
-    if (fill(pieces) != needed) return LoadResult::Failed;
+    if (readAt(0, pieces) != perFrame * count) return LoadResult::Failed;
 
+    // The records again, as read with the pixels: the file may have changed
+    // since they were checked.
     ByteReader r(records);
     for (FrameData& frame : doc.SprFrames) {
-        FrameHeader& f = doc.SprFrameHeader;
-        if (!readFrameHeader(r, f)) return LoadResult::Failed;
-        if (f.FrameType != 0 || f.Width != h.Width || f.Height != h.Height)
-            return LoadResult::Failed;
-        frame.Record = f;
+        if (!recordFits(r, h, doc.SprFrameHeader)) return LoadResult::Failed;
+        frame.Record = doc.SprFrameHeader;
     }
     doc.FrameOrder.resize(count);
     for (std::size_t k = 0; k < count; ++k) doc.FrameOrder[k] = static_cast<std::int32_t>(k);
     return LoadResult::Ok;
 }
 
-// The frames from bytes in memory.
+// The frames from bytes in memory, from the reader's position on.
 LoadResult parseFrames(ByteReader& r, SpriteDocument& doc) {
-    return readFrames(doc, r.remaining(), [&r](const ReadPieces& pieces) {
+    const std::size_t start = r.position();
+    return readFrames(doc, r.remaining(), [&r, start](std::uint64_t offset, const ReadPieces& pieces) {
         std::uint64_t copied = 0;
+        if (!r.seek(start + offset)) return copied;
         for (const auto& piece : pieces) {
             if (!r.read(piece.data(), piece.size())) break;
             copied += piece.size();
@@ -137,21 +151,26 @@ LoadResult loadFile(const std::string& fileName, SpriteDocument& doc) {
     ByteReader headReader(head, got);
     const LoadResult result = parseHead(headReader, doc);
     if (result != LoadResult::Ok) return result;
-    if (file.size() > kMaxSpriteFileBytes) return LoadResult::Failed;
 
-    return readFrames(doc, file.size() - got, [&file](const ReadPieces& pieces) -> std::uint64_t {
-        std::size_t read = 0;
-        return file.read(pieces, read) ? read : 0;
-    });
+    return readFrames(doc, file.size() - got,
+                      [&file](std::uint64_t offset, const ReadPieces& pieces) -> std::uint64_t {
+                          std::size_t read = 0;
+                          return file.readAt(kHeadBytes + offset, pieces, read) ? read : 0;
+                      });
 }
 
 // Takes the loaded document on success, or tells the user why not.
 bool finishLoad(SpriteDocument& doc, SpriteDocument& scratch, LoadResult result,
                 const std::string& fileName) {
-    switch (result) {
-    case LoadResult::Ok:
+    if (result == LoadResult::Ok) {
         doc = std::move(scratch);
         return true;
+    }
+    // Whatever a failed load took is given back before the user is told.
+    scratch = SpriteDocument{};
+    switch (result) {
+    case LoadResult::Ok:
+        break;
     case LoadResult::NotSprite:
         MsgBox("Not A Half-Life Sprite " + fileName);
         return false;

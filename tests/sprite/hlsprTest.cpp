@@ -3,9 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace vorlet;
 
@@ -613,8 +619,8 @@ TEST(LoadSprite, AFifoIsRefusedAtOnce) {
     EXPECT_TRUE(sameDocument(doc, snapshot));
 }
 
-// The header is judged before the rest is read, so a file too large to load
-// still gets the message its first bytes call for. The files are sparse.
+// The header is judged before the rest is read, so a huge file still gets
+// the message its first bytes call for at once. The files are sparse.
 TEST(LoadSprite, TheHeaderIsJudgedBeforeTheSizeOfTheFile) {
     const std::uint64_t huge = (std::uint64_t(1) << 31) + 4096;
     Bytes notSprite = {'G', 'I', 'F', '8', '9', 'a'};
@@ -628,7 +634,6 @@ TEST(LoadSprite, TheHeaderIsJudgedBeforeTheSizeOfTheFile) {
     const Case cases[] = {
         {"not a sprite", notSprite, "@"},
         {"no frames", noFrames, "No Sprites In File"},
-        {"a sprite past the size limit", fileBytes(FileSpec{}), "Unknown Error Loading Sprite."},
     };
     test::TempDir dir;
     for (const Case& c : cases) {
@@ -642,6 +647,128 @@ TEST(LoadSprite, TheHeaderIsJudgedBeforeTheSizeOfTheFile) {
         const std::string expected = c.message == "@" ? "Not A Half-Life Sprite " + path : c.message;
         EXPECT_EQ(messages.shown(), std::vector<std::string>{expected}) << c.name;
         EXPECT_TRUE(sameDocument(doc, snapshot)) << c.name;
+    }
+}
+
+namespace {
+
+// A sprite of frames of 256 x 256, by default the largest the program
+// writes: 32,768 frames, over 2 GiB. Made sparse: only the header, the
+// palette and each frame's record are written, and a marker byte at the
+// start and the end of the pixels.
+constexpr std::int32_t kLargestSide = 256;
+constexpr std::uint64_t kLargestFrameBytes = kFrameHeaderBytes + std::uint64_t(kLargestSide) * kLargestSide;
+constexpr std::uint64_t kLargestFileBytes = 810 + kLargestFrameBytes * std::uint64_t(kMaxSpriteFrames);
+
+void writeLargeSprite(const std::string& path, std::int32_t frames = kMaxSpriteFrames,
+                      std::int32_t badRecordAt = -1) {
+    FileSpec head;
+    head.width = head.height = kLargestSide;
+    head.numFrames = frames;
+    head.framesWritten = 0;
+    ASSERT_TRUE(test::writeFile(path, fileBytes(head)));
+    const int fd = ::open(path.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    for (std::int32_t k = 0; k < frames; ++k) {
+        std::uint8_t record[kFrameHeaderBytes];
+        encodeI32(record, 0);
+        encodeI32(record + 4, -128);
+        encodeI32(record + 8, 128);
+        encodeI32(record + 12, kLargestSide);
+        encodeI32(record + 16, k == badRecordAt ? kLargestSide + 1 : kLargestSide);
+        ASSERT_EQ(::pwrite(fd, record, sizeof record, off_t(810 + k * kLargestFrameBytes)), 20);
+    }
+    const std::uint8_t first = 7, last = 9;
+    ASSERT_EQ(::pwrite(fd, &first, 1, off_t(810 + kFrameHeaderBytes)), 1);
+    ASSERT_EQ(::pwrite(fd, &last, 1, off_t(810 + kLargestFrameBytes * std::uint64_t(frames) - 1)), 1);
+    ::close(fd);
+}
+
+// The process's peak resident memory, in bytes, since `resetPeakMemory`.
+bool resetPeakMemory() {
+    std::ofstream clear("/proc/self/clear_refs");
+    return bool(clear << "5" << std::flush);
+}
+std::uint64_t peakMemory() {
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    std::uint64_t kb = 0;
+    while (status >> key)
+        if (key == "VmHWM:" && status >> kb) break;
+    return kb * 1024;
+}
+
+}  // namespace
+
+// Whatever the program saves, it opens again: the file of the largest sprite
+// is over the 2 GiB a sprite was once held to.
+TEST(LoadSprite, TheLargestSpriteTheProgramWritesOpens) {
+    test::TempDir dir;
+    const std::string path = dir.file("largest.spr");
+    writeLargeSprite(path);
+    ASSERT_EQ(std::filesystem::file_size(path), kLargestFileBytes);
+    ASSERT_EQ(kLargestFileBytes, 2148139818u);
+
+    SpriteDocument doc;
+    test::ScopedMessages messages;
+    ASSERT_TRUE(LoadSprite(doc, path));
+    EXPECT_TRUE(messages.shown().empty());
+    ASSERT_EQ(doc.SprHeader.NumFrames, kMaxSpriteFrames);
+    ASSERT_EQ(doc.SprFrames.size(), std::size_t(kMaxSpriteFrames));
+    EXPECT_EQ(doc.SprFrames.front().Pixels.front(), 7);
+    EXPECT_EQ(doc.SprFrames.back().Pixels.back(), 9);
+    EXPECT_EQ(doc.SprFrames.back().Pixels.size(), std::size_t(kLargestSide) * kLargestSide);
+    EXPECT_EQ(doc.SprFrameHeader.OriginX, -128);
+}
+
+// A 2 GiB file with a bad frame record is refused from its records alone,
+// without reading (or making room for) its pixels; a file one byte short of
+// its frames is refused from its size. The document stays as it was.
+TEST(LoadSprite, ADamagedLargeSpriteIsRefusedBeforeItsPixelsAreRead) {
+    test::TempDir dir;
+    struct Case {
+        const char* name;
+        std::int32_t badRecordAt;
+        bool cut;
+    };
+    constexpr std::int32_t kFrames = 32000;
+    const Case cases[] = {{"first record bad", 0, false},
+                          {"last record bad", kFrames - 1, false},
+                          {"one byte short", -1, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.file("damaged.spr");
+        writeLargeSprite(path, kFrames, c.badRecordAt);
+        if (c.cut) std::filesystem::resize_file(path, std::filesystem::file_size(path) - 1);
+
+        // Loaded in a child process, whose peak memory is its own.
+        int pipeEnds[2];
+        ASSERT_EQ(::pipe(pipeEnds), 0);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            SpriteDocument doc = sampleDocument();
+            const SpriteDocument snapshot = doc;
+            test::ScopedMessages messages;
+            std::uint64_t report[2] = {0, 0};  // grown peak memory, or 0 when unmeasured; outcome
+            const bool measured = resetPeakMemory();
+            const std::uint64_t before = peakMemory();
+            const bool loaded = LoadSprite(doc, path);
+            if (measured) report[0] = std::max<std::uint64_t>(peakMemory() - before, 1);
+            report[1] = !loaded && sameDocument(doc, snapshot) &&
+                        messages.shown() == std::vector<std::string>{"Unknown Error Loading Sprite."};
+            ::_exit(::write(pipeEnds[1], report, sizeof report) == sizeof report ? 0 : 1);
+        }
+        ::close(pipeEnds[1]);
+        std::uint64_t report[2] = {0, 0};
+        const bool got = ::read(pipeEnds[0], report, sizeof report) == sizeof report;
+        ::close(pipeEnds[0]);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(got);
+        EXPECT_EQ(report[1], 1u) << "not refused with the loading message, or the document changed";
+        if (report[0] != 0) {
+            EXPECT_LT(report[0], std::uint64_t(64) << 20) << "bytes of memory taken to refuse the file";
+        }
     }
 }
 

@@ -196,6 +196,7 @@ bool InputFile::open(const std::string& path) {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     size_ = 0;
+    position_ = 0;
     // Without O_NONBLOCK, opening a FIFO waits for a writer that may never come.
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return false;
@@ -221,10 +222,19 @@ bool InputFile::read(void* out, std::size_t count, std::size_t& got) {
 }
 
 bool InputFile::read(const ReadPieces& pieces, std::size_t& got) {
+    if (!readAt(position_, pieces, got)) return false;
+    position_ += got;
+    return true;
+}
+
+bool InputFile::readAt(std::uint64_t offset, const ReadPieces& pieces, std::size_t& got) {
     got = 0;
     if (fd_ < 0) return false;
-    const std::int64_t n =
-        transferAll(iovecsOf(pieces), [this](const iovec* v, int c) { return ::readv(fd_, v, c); });
+    const std::int64_t n = transferAll(iovecsOf(pieces), [this, &offset](const iovec* v, int c) {
+        const ssize_t done = ::preadv(fd_, v, c, static_cast<off_t>(offset));
+        if (done > 0) offset += static_cast<std::uint64_t>(done);
+        return done;
+    });
     if (n < 0) return false;
     got = static_cast<std::size_t>(n);
     return true;

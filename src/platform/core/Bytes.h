@@ -93,10 +93,13 @@ public:
     bool read(void* out, std::size_t count, std::size_t& got);
     // The same, filling each piece in turn.
     bool read(const ReadPieces& pieces, std::size_t& got);
+    // Fills the pieces in turn from `offset` on, wherever the reads above stand.
+    bool readAt(std::uint64_t offset, const ReadPieces& pieces, std::size_t& got);
 
 private:
     int fd_ = -1;
     std::uint64_t size_ = 0;
+    std::uint64_t position_ = 0;
 };
 
 // Reads a whole regular file (never a directory, FIFO or device). `maxSize`
