@@ -168,16 +168,18 @@ void Form1::SetFieldCaptionColor(std::uint32_t color) {
         caption->setForeColor(color);
 }
 
+bool Form1::SaveChangesFirst() {
+    if (!IsModified) return true;
+    const std::string question = "¿ Do you want to save changes in " + trimmed(eltexto1->Text()) + " ?";
+    // Yes goes on only once the changes are safe: a cancelled, refused or
+    // failed save keeps the document open as it is. A sprite without frames
+    // has nothing to lose, so the action goes on after the save has said it
+    // cannot write it.
+    return !(MsgBoxYesNo(question) && !Save() && List1->ListCount() > 0);
+}
+
 void Form1::elboton1_Click() {
-    if (IsModified) {
-        const std::string question =
-            "¿ Do you want to save changes in " + trimmed(eltexto1->Text()) + " ?";
-        // Yes goes on to the file dialog only once the changes are safe: a
-        // cancelled, refused or failed save keeps the document open as it is.
-        // A sprite without frames has nothing to lose, so Open goes on after
-        // the save has said it cannot write it.
-        if (MsgBoxYesNo(question) && !Save() && List1->ListCount() > 0) return;
-    }
+    if (!SaveChangesFirst()) return;
 
     CM->FileName = "";
     CM->Filter = kSpriteFilter;
@@ -212,7 +214,10 @@ void Form1::elboton1_Click() {
     List1_Click();
 }
 
-void Form1::elboton2_Click() { openDialog<Form2>(*this, OpenerStep::DisableFirst); }
+void Form1::elboton2_Click() {
+    if (!SaveChangesFirst()) return;
+    openDialog<Form2>(*this, OpenerStep::DisableFirst);
+}
 
 void Form1::elboton3_Click() { Save(); }
 
@@ -265,7 +270,10 @@ void Form1::elboton7_Click() {
     SetButtonState(elboton3, true);
 }
 
-void Form1::elpanel1_CloseClick() { qt::EndProgram(); }
+void Form1::elpanel1_CloseClick() {
+    if (!SaveChangesFirst()) return;
+    qt::EndProgram();
+}
 
 void Form1::List1_Click() {
     const int count = List1->ListCount();

@@ -91,6 +91,9 @@ protected:
 private:
     // Save as a click on Save does it; true when the document was written.
     bool Save();
+    // Open, New and closing first offer to save unsaved changes; false when
+    // the action must stop (Yes, and the changes could not be saved).
+    bool SaveChangesFirst();
     void MoveFrame(int from, int to);
     void SetFieldCaptionColor(std::uint32_t color);
 };

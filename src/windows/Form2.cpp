@@ -185,7 +185,10 @@ void Form2::elboton2_Click() {
         c->setForeColor(kText);
     main.ellabel8->setCaption(name);
     main.ellabel7->setCaption(widthText + " x " + heightText);
-    main.ellabel6->setCaption("-" + HalfText(width) + ", " + HalfText(height));
+    // Appended: `"-" + a temporary string` sets off a false -Wrestrict in GCC 12 at -O3.
+    std::string origin = "-";
+    origin += HalfText(width) + ", " + HalfText(height);
+    main.ellabel6->setCaption(origin);
     main.ellabel9->setCaption(elcombo1->GetList(elcombo1->GetListIndex()));
     main.ellabel10->setCaption(elcombo2->GetList(elcombo2->GetListIndex()));
     main.List1->Clear();

@@ -153,8 +153,10 @@ void Form4::elboton2_Click() {
     if (elradio1[0]->Enabled() && elradio1[0]->Value()) {
         NewSprite(m_PicWidth, m_PicHeight, doc.SprHeader.SpriteType, doc.SprHeader.TexFormat);
         main.ellabel7->setCaption(std::to_string(m_PicWidth) + " x " + std::to_string(m_PicHeight));
-        main.ellabel6->setCaption("-" + shortest(m_PicWidth / 2.0) + ", " +
-                                  shortest(m_PicHeight / 2.0));
+        // Appended: `"-" + a temporary string` sets off a false -Wrestrict in GCC 12 at -O3.
+        std::string origin = "-";
+        origin += shortest(m_PicWidth / 2.0) + ", " + shortest(m_PicHeight / 2.0);
+        main.ellabel6->setCaption(origin);
     }
     // Every frame must have the sprite's size. That is the pictures' size
     // whenever they keep it or the sprite takes it, and the sprite's own when

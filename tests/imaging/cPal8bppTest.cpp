@@ -242,6 +242,7 @@ TEST(cPal8bpp, OptimalMergesNewestDeepestFirstAndReusesFreedNodes) {
         std::vector<Rgb> colours;
         int maxColors;
         std::vector<Rgb> expected;
+        float weightR = 1.0f;
     };
     const Case cases[] = {
         // Red and blue split apart at the root: merging stops with both.
@@ -256,10 +257,17 @@ TEST(cPal8bpp, OptimalMergesNewestDeepestFirstAndReusesFreedNodes) {
          {{0, 0, 0}, {2, 0, 0}, {255, 255, 255}, {0, 0, 255}},
          2,
          {{1, 0, 0}, {0, 0, 255}, {255, 255, 255}}},
+        // Red weighted by 1.004 makes 253 and 254 weigh 254.01 and 255.02:
+        // both above 254 down to the last level, whose range [254, 255]
+        // splits at its mid-point 254.5 rounded half to even, 254, so they
+        // share a leaf (half up, 255, would part them).
+        {"the range [254, 255] splits at 254", {{253, 0, 0}, {254, 0, 0}}, 256, {{254, 0, 0}}, 1.004f},
     };
     for (const Case& c : cases) {
         cPal8bpp pal;
-        optimal(pal, c.colours, c.maxColors);
+        const auto bits = pixels(c.colours);
+        pal.CreateOptimal(bits.data(), static_cast<std::int32_t>(c.colours.size()), 1, c.maxColors, 8,
+                          c.weightR, 1.0f, 1.0f);
         ASSERT_EQ(pal.Entries(), static_cast<int>(c.expected.size())) << c.name;
         for (std::size_t i = 0; i < c.expected.size(); ++i) EXPECT_EQ(entry(pal, static_cast<int>(i)), c.expected[i]) << c.name << " " << i;
     }

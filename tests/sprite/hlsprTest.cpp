@@ -501,10 +501,10 @@ TEST(LoadSprite, AcceptsTheFrameCountLimit) {
 // Frames may each carry their own origin; opening and saving must not change
 // them, and a reordered frame takes its record along.
 TEST(SpriteRoundTrip, EveryFrameKeepsItsOwnRecord) {
-    FileSpec spec;
-    spec.numFrames = spec.framesWritten = 3;
-    spec.origins = {{-4, 4}, {-10, 20}, {7, -3}};
-    const Bytes original = fileBytes(spec);
+    FileSpec fileWithOrigins;
+    fileWithOrigins.numFrames = fileWithOrigins.framesWritten = 3;
+    fileWithOrigins.origins = {{-4, 4}, {-10, 20}, {7, -3}};
+    const Bytes original = fileBytes(fileWithOrigins);
     const std::size_t block = kFrameHeaderBytes + 4 * 3;
     const auto frameBlock = [&](std::int32_t slot) {
         const auto at = original.begin() + std::ptrdiff_t(810 + block * std::size_t(slot));
@@ -541,8 +541,8 @@ TEST(SpriteRoundTrip, EveryFrameKeepsItsOwnRecord) {
         for (std::size_t p = 0; p < order.size(); ++p) {
             const auto& record = back.SprFrames[p].Record;
             ASSERT_TRUE(record.has_value());
-            EXPECT_EQ(record->OriginX, spec.origins[std::size_t(order[p])].first);
-            EXPECT_EQ(record->OriginY, spec.origins[std::size_t(order[p])].second);
+            EXPECT_EQ(record->OriginX, fileWithOrigins.origins[std::size_t(order[p])].first);
+            EXPECT_EQ(record->OriginY, fileWithOrigins.origins[std::size_t(order[p])].second);
         }
         EXPECT_TRUE(messages.shown().empty());
     }
@@ -551,10 +551,10 @@ TEST(SpriteRoundTrip, EveryFrameKeepsItsOwnRecord) {
 // Frames made after the store was emptied have no record of their own and all
 // take the shared one, whatever the loaded frames carried.
 TEST(SpriteRoundTrip, NewFramesTakeTheSharedRecord) {
-    FileSpec spec;
-    spec.origins = {{-4, 4}, {-10, 20}};
+    FileSpec fileWithOrigins;
+    fileWithOrigins.origins = {{-4, 4}, {-10, 20}};
     SpriteDocument doc;
-    ASSERT_TRUE(LoadSprite(doc, fileBytes(spec), "origins.spr"));
+    ASSERT_TRUE(LoadSprite(doc, fileBytes(fileWithOrigins), "origins.spr"));
     ResetFrames(doc);
     appendFrame(doc, std::vector<std::uint8_t>(12, 1));
     appendFrame(doc, std::vector<std::uint8_t>(12, 2));

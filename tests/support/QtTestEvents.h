@@ -3,9 +3,13 @@
 // widget, as the platform would deliver them.
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWidget>
+
+#include <functional>
 
 namespace vorlet::test {
 
@@ -26,6 +30,15 @@ inline void pressKey(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoMod
     QApplication::sendEvent(w, &press);
     QKeyEvent release(QEvent::KeyRelease, key, mods);
     QApplication::sendEvent(w, &release);
+}
+
+// Runs the event loop until `done` holds or `ms` milliseconds have passed;
+// answers whether it holds.
+inline bool waitUntil(const std::function<bool()>& done, int ms = 2000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return done();
 }
 
 // Runs the deletions that windows scheduled when they were unloaded.

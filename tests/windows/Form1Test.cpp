@@ -13,6 +13,7 @@
 #include "platform/qt/WindowRegistry.h"
 #include "sprite/hlspr.h"
 #include "support/TestSupport.h"
+#include "windows/Form2.h"
 #include "windows/Module1.h"
 
 #include "support/QtTestEvents.h"
@@ -553,8 +554,7 @@ TEST_F(Form1Fixture, ListDrawsOnlyPositionsThatExist) {
     expectPreviewShows(0);
 }
 
-TEST_F(Form1Fixture, CloseBoxAndWindowManagerEndTheProgramWithoutAsking) {
-    IsModified = true;
+TEST_F(Form1Fixture, CloseBoxAndWindowManagerEndTheProgramWhenNothingIsUnsaved) {
     form->elpanel1_CloseClick();
     EXPECT_EQ(programEnds, 1);
     form->Show();
@@ -562,6 +562,126 @@ TEST_F(Form1Fixture, CloseBoxAndWindowManagerEndTheProgramWithoutAsking) {
     QApplication::sendEvent(form, &close);
     EXPECT_EQ(programEnds, 2);
     EXPECT_TRUE(messages.shown().empty());
+}
+
+// Closing (the close box, or the window manager's close) and New ask about
+// unsaved changes with Open's question, and go on or stop where Open does:
+// they stop only when Yes could not save a sprite that has frames.
+TEST_F(Form1Fixture, CloseAndNewAskAboutUnsavedChangesAsOpenDoes) {
+    const std::string question = "¿ Do you want to save changes in ";
+    const std::string blocker = dir.file("blocker");
+    test::writeFile(blocker, Bytes{1});
+    const SpriteDocument original = makeDocument(3, 3, 2);
+    const std::string path = dir.file("fire.spr");
+    const std::string target = dir.file("new.spr");
+
+    // The frame that the file at `at` holds first: slot 0 as written, slot 1
+    // after the move was saved.
+    auto firstFrameOnDisk = [&](const std::string& at) {
+        SpriteDocument back;
+        if (!LoadSprite(back, at)) return -1;
+        for (int slot : {0, 1})
+            if (back.SprFrames[back.FrameOrder[0]].Pixels == original.SprFrames[slot].Pixels) return slot;
+        return -1;
+    };
+    // The sprite opened from `path` with frame 0 moved down one place.
+    auto openedAndMoved = [&] {
+        ASSERT_TRUE(SaveSprite(original, path));
+        openFile(path);
+        form->Label2_Click();
+        ASSERT_TRUE(IsModified);
+    };
+
+    struct Case {
+        const char* what;
+        std::function<void()> prepare;
+        bool yes;
+        std::vector<std::string> saveDialog;   // the save dialog's answers ("" cancels)
+        std::vector<std::string> messages;     // after the question
+        bool goesOn;
+        std::function<void()> check;
+    };
+    const Case cases[] = {
+        {"opened, unchanged", [&] { ASSERT_TRUE(SaveSprite(original, path)); openFile(path); },
+         false, {}, {}, true, [&] { EXPECT_EQ(firstFrameOnDisk(path), 0); }},
+        {"opened and moved, No", openedAndMoved, false, {}, {}, true,
+         [&] { EXPECT_EQ(firstFrameOnDisk(path), 0); }},
+        {"opened and moved, Yes", openedAndMoved, true, {}, {}, true, [&] {
+             EXPECT_EQ(firstFrameOnDisk(path), 1);
+             EXPECT_FALSE(IsModified);
+         }},
+        {"opened and moved, Yes, the save fails",
+         [&] {
+             openedAndMoved();
+             form->eltexto1->setText(blocker + "/fire.spr");
+         },
+         true, {}, {"Unknown Error Saving Sprite."}, false, [&] {
+             EXPECT_EQ(firstFrameOnDisk(path), 0);
+             EXPECT_TRUE(IsModified);
+         }},
+        {"new sprite, Yes, saved through the dialog", [&] { newSpriteWithFrames(2); }, true, {target},
+         {"Sprite Saved Successfully !"}, true, [&] {
+             SpriteDocument saved;
+             EXPECT_TRUE(LoadSprite(saved, target));
+             EXPECT_EQ(saved.SprFrames.size(), 2u);
+             EXPECT_FALSE(IsModified);
+             EXPECT_FALSE(IsNewSprite);
+         }},
+        {"new sprite, Yes, the save dialog cancelled", [&] { newSpriteWithFrames(2); }, true, {""}, {},
+         false, [&] {
+             EXPECT_TRUE(IsModified);
+             EXPECT_TRUE(IsNewSprite);
+             EXPECT_EQ(form->List1->ListCount(), 2);
+         }},
+        // Nothing to lose: the save says so and the action goes on.
+        {"new sprite without frames, Yes", [&] { newSpriteWithFrames(0); }, true, {},
+         {"Sprite Cant Be Empty. Put Some Pictures In It."}, true, [] {}},
+    };
+    enum Action { CloseBox, WindowManagerClose, New };
+    for (Action action : {CloseBox, WindowManagerClose, New}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (action == CloseBox             ? ", close box"
+                                                : action == WindowManagerClose ? ", window manager"
+                                                                               : ", New"));
+            IsModified = false;
+            std::filesystem::remove(target);
+            c.prepare();
+            const bool unsaved = IsModified;
+            const std::string name = form->eltexto1->Text();
+            messages.service().shown.clear();
+            messages.service().answers = {c.yes};
+            dialogs.requests.clear();
+            dialogs.answers.clear();
+            for (const std::string& a : c.saveDialog) dialogs.answers.push_back(QString::fromStdString(a));
+            const int endsBefore = programEnds;
+
+            if (action == CloseBox) {
+                form->elpanel1_CloseClick();
+            } else if (action == WindowManagerClose) {
+                form->Show();
+                QCloseEvent close;
+                QApplication::sendEvent(form, &close);
+            } else {
+                form->elboton2_Click();
+            }
+
+            std::vector<std::string> expected;
+            if (unsaved) expected.push_back(question + name + " ?");
+            expected.insert(expected.end(), c.messages.begin(), c.messages.end());
+            EXPECT_EQ(messages.shown(), expected);
+            EXPECT_EQ(dialogs.requests.size(), c.saveDialog.size());
+            for (const auto& r : dialogs.requests) EXPECT_TRUE(r.save);
+            if (action == New) {
+                EXPECT_EQ(qt::Forms::isLoaded<windows::Form2>(), c.goesOn);
+                EXPECT_EQ(form->isEnabled(), !c.goesOn);
+            } else {
+                EXPECT_EQ(programEnds - endsBefore, c.goesOn ? 1 : 0);
+            }
+            c.check();
+            if (windows::Form2* dialog = qt::Forms::find<windows::Form2>()) dialog->elboton1_Click();
+            test::runDeferredDeletes();
+        }
+    }
 }
 
 TEST_F(Form1Fixture, RemoveChangesNothing) {

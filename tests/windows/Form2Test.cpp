@@ -107,11 +107,10 @@ struct Form2Fixture : test::MainWindowFixture {
     test::ScopedMessages messages;
 };
 
-TEST_F(Form2Fixture, OpensAsDesignedWithoutAskingAboutChanges) {
+TEST_F(Form2Fixture, OpensAsDesigned) {
     openDocument();
-    IsModified = true;
     Form2& f = openNew();
-    EXPECT_TRUE(messages.shown().empty());
+    EXPECT_TRUE(messages.shown().empty());   // nothing unsaved, nothing asked
     EXPECT_FALSE(main->isEnabled());
     EXPECT_TRUE(f.isEnabled());
     EXPECT_TRUE(f.isVisible());
@@ -142,7 +141,7 @@ TEST_F(Form2Fixture, OpensAsDesignedWithoutAskingAboutChanges) {
 
 TEST_F(Form2Fixture, OkOnTheDesignedValuesSetsUpAnEmptySprite) {
     openDocument();
-    IsModified = true;
+    IsModified = true;   // New's question about it is answered No
     Form2& f = openNew();
     routedClick(&f, f.elboton2);
     test::runDeferredDeletes();
@@ -231,7 +230,7 @@ TEST_F(Form2Fixture, TheChosenTypeAndRenderAreTheCodesPassedOn) {
 
 TEST_F(Form2Fixture, CancelAndAWindowManagerCloseChangeNothing) {
     openDocument();
-    IsModified = true;
+    IsModified = true;   // New's question about it is answered No
     const MainLook before = look();
     const SpriteDocument docBefore = spriteDocument();
     for (bool byWindowManager : {false, true}) {

@@ -601,11 +601,15 @@ TEST_F(Form3Fixture, CancelBetweenPicturesKeepsWhatWasWritten) {
 // With the program's real message boxes, a click on the progress window's
 // Cancel, delivered as the window system delivers it (where a box modal to the
 // whole program would swallow it), reaches Cancel while the question is up;
-// the run ends after the frame it asked about.
-TEST_F(Form3Fixture, TheProgressWindowsCancelWorksWhileTheQuestionIsUp) {
+// the run ends after the frame it asked about. The question stays in front of
+// the progress window (its transient parent, which the Extract window's is in
+// turn), and when the click gives the progress window the focus, the question
+// takes it back, so Return answers it.
+TEST_F(Form3Fixture, TheProgressWindowsCancelWorksWhileTheQuestionStaysInFront) {
     select({0, 1, 2});
     for (int i = 0; i < 3; ++i) test::writeFile(outFile("fire_" + std::to_string(i) + ".bmp"), Bytes{9});
     setMessageService(&qt::qtMessageService());
+    main->Show();
     // Clicks far apart in time, so none of them counts as a double click.
     auto clickAt = [](QWidget* target) {
         QWidget* top = target->window();
@@ -622,25 +626,36 @@ TEST_F(Form3Fixture, TheProgressWindowsCancelWorksWhileTheQuestionIsUp) {
             if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible()) box = b;
         if (!box) return;
         if (box == answered) {
-            // The click on Yes did not get through: end the box rather than hang.
-            if (++stale > 1000) box->done(QMessageBox::No);
+            // Return goes wherever the focus is: it must be back on the box.
+            if (QGuiApplication::focusWindow() == box->windowHandle()) {
+                QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Return);
+                return;
+            }
+            // The focus did not come back: end the box rather than hang.
+            if (++stale > 200) box->done(QMessageBox::No);
             return;
         }
         answered = box;
         ++questions;
         Form6* progress = qt::Forms::find<Form6>();
+        Form3* extract = qt::Forms::find<Form3>();
         ASSERT_NE(progress, nullptr);
         // The Extract window is held while its question is up.
-        EXPECT_FALSE(qt::Forms::find<Form3>()->isEnabled());
+        EXPECT_FALSE(extract->isEnabled());
+        EXPECT_EQ(box->windowHandle()->transientParent(), progress->windowHandle());
+        EXPECT_EQ(progress->windowHandle()->transientParent(), extract->windowHandle());
         clickAt(progress->elboton1);
         abortFlag = progress->Label3->Caption().toStdString();
-        clickAt(box->button(QMessageBox::Yes));
+        // What the window manager does with the click.
+        progress->activateWindow();
     });
     user.start(10);
     extract(openExtract(), Bmp, Ask);
     user.stop();
     EXPECT_EQ(questions, 1);
     EXPECT_EQ(abortFlag, "1");
+    EXPECT_EQ(stale, 0);
+    // Return answered Yes: the first file was overwritten.
     int bitsPerPixel = 0;
     EXPECT_EQ(readBmp32(outFile("fire_0.bmp"), bitsPerPixel), slotPixels(0));
     for (const char* untouched : {"fire_1.bmp", "fire_2.bmp"}) {

@@ -1,9 +1,11 @@
 #include "platform/qt/FileDialog.h"
 
-#include <QApplication>
-#include <algorithm>
+#include "platform/qt/Window.h"
+
 #include <QFileDialog>
 #include <QStringList>
+
+#include <algorithm>
 
 namespace vorlet::qt {
 
@@ -12,7 +14,9 @@ namespace {
 class QtFileDialogs : public FileDialogService {
 public:
     QString run(const FileDialogRequest& request) override {
-        QFileDialog dialog(request.owner ? request.owner : QApplication::activeWindow());
+        // A Qt child of the window that asked, so the window system keeps it
+        // above that window.
+        QFileDialog dialog(request.owner ? request.owner : Window::front());
         dialog.setWindowTitle(request.save ? "Save As" : "Open");
         dialog.setNameFilter(qtFilterFromClassic(request.filter));
         dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);

@@ -2,13 +2,15 @@
 
 #include "platform/core/Messages.h"
 #include "platform/core/Yield.h"
+#include "platform/qt/Window.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QWindow>
 #include <QFontDatabase>
 #include <QMessageBox>
+#include <QTimer>
+#include <QWindow>
 
 namespace vorlet::qt {
 
@@ -32,23 +34,34 @@ public:
 
 private:
     static int run(const std::string& text, QMessageBox::StandardButtons buttons) {
-        QPointer<QWidget> owner = messageOwner;
-        if (!owner) {
-            QMessageBox box(QMessageBox::NoIcon, kAppTitle, QString::fromStdString(text), buttons,
-                            QApplication::activeWindow());
-            box.setTextFormat(Qt::PlainText);
-            return box.exec();
+        // Never a Qt child of a window: one that is disabled (the opener of a
+        // job's progress window) would disable the box with it. The box is
+        // kept above the window in front instead, through the window system.
+        QMessageBox box(QMessageBox::NoIcon, kAppTitle, QString::fromStdString(text), buttons);
+        box.setTextFormat(Qt::PlainText);
+        if (Window* inFront = Window::front()) {
+            box.winId();
+            inFront->winId();
+            box.windowHandle()->setTransientParent(inFront->windowHandle());
         }
+        // While the box is up, another window of the program that takes the
+        // focus (a click on the progress window's Cancel) hands it back, so
+        // the box stays in front and Return answers it.
+        QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, &box, [&box](QWindow* now) {
+            if (!now || now == box.windowHandle()) return;
+            QTimer::singleShot(0, &box, [&box] {
+                if (!box.isVisible() || QGuiApplication::focusWindow() == box.windowHandle()) return;
+                box.raise();
+                box.activateWindow();
+            });
+        });
+        QPointer<QWidget> owner = messageOwner;
+        if (!owner) return box.exec();
         // Held by its owner alone, the way the program's dialogs hold their
         // openers: the owner is disabled while the box is up and the other
         // windows go on taking input. A box modal in the toolkit's sense
         // would also hold every window kept above the owner.
-        QMessageBox box(QMessageBox::NoIcon, kAppTitle, QString::fromStdString(text), buttons);
-        box.setTextFormat(Qt::PlainText);
         box.setWindowModality(Qt::NonModal);   // a message box is modal unless told
-        box.winId();
-        owner->window()->winId();
-        box.windowHandle()->setTransientParent(owner->window()->windowHandle());
         const bool wasEnabled = owner->isEnabled();
         owner->setEnabled(false);
         QEventLoop answered;

@@ -8,16 +8,25 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-#include <algorithm>
 #include <QCoreApplication>
+#include <QTimer>
 #include <QWindow>
 #include <QtDebug>
+
+#include <algorithm>
+#include <vector>
 
 namespace vorlet::qt {
 
 namespace {
 
 int twipsToPixels(int twips) { return CLng(static_cast<double>(twips) / kTwipsPerPixel); }
+
+// The windows in the order they were last shown, the latest at the back.
+std::vector<QPointer<Window>>& shownOrder() {
+    static std::vector<QPointer<Window>> order;
+    return order;
+}
 
 std::function<void()>& endProgramHook() {
     static std::function<void()> hook;
@@ -101,6 +110,12 @@ int Window::Top() const {
 void Window::Show(Window* opener) {
     m_opener = opener;
     if (opener) {
+        // The window system publishes the transient parent (WM_TRANSIENT_FOR
+        // on X11) only for windows of a dialog type; a plain top-level
+        // window keeps it to itself and the window manager may then raise
+        // the opener over it. The type is set before the native window
+        // exists, since changing it later recreates that window.
+        if (windowType() != Qt::Dialog) setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
         winId();
         opener->winId();
         if (windowHandle() && opener->windowHandle())
@@ -110,6 +125,34 @@ void Window::Show(Window* opener) {
     show();
     raise();
     activateWindow();
+}
+
+Window* Window::front() {
+    auto& order = shownOrder();
+    std::erase_if(order, [](const QPointer<Window>& w) { return !w; });
+    for (auto it = order.rbegin(); it != order.rend(); ++it)
+        if ((*it)->isVisible()) return it->data();
+    return nullptr;
+}
+
+void Window::showEvent(QShowEvent* event) {
+    auto& order = shownOrder();
+    std::erase_if(order, [this](const QPointer<Window>& w) { return !w || w == this; });
+    order.emplace_back(this);
+    QWidget::showEvent(event);
+}
+
+void Window::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange || !isActiveWindow() || isEnabled()) return;
+    // Deferred: the window manager is still busy with this activation.
+    QTimer::singleShot(0, this, [this] {
+        Window* inFront = front();
+        if (isActiveWindow() && !isEnabled() && inFront && inFront != this && inFront->isEnabled()) {
+            inFront->raise();
+            inFront->activateWindow();
+        }
+    });
 }
 
 // A window nobody has placed opens centred over its opener, or on the screen,

@@ -8,7 +8,9 @@
 // is only the dialog's transient parent, which keeps the dialog above it.
 //
 // A disabled window takes no mouse or key input but keeps its look (nothing
-// greys out). Positions are kept in twips, 15 to the pixel.
+// greys out). When the window manager hands it the focus anyway (a click on
+// it), it passes the focus on to the window in front, as the dialog it waits
+// for is there. Positions are kept in twips, 15 to the pixel.
 //
 // A window is built from its design table (WindowDesign.h) when it is loaded
 // and destroyed when it is unloaded (WindowRegistry.h), so each opening
@@ -68,6 +70,10 @@ public:
     void Show(Window* opener = nullptr);
     Window* opener() const { return m_opener; }
 
+    // The window shown last that is still on screen: the one the user is
+    // working in. Message boxes and file dialogs are kept above it.
+    static Window* front();
+
     // The unit of the window's inner measures, for the pictures on it:
     // 1 twips, 3 pixels (the default: the program's windows work in pixels).
     std::int32_t ScaleMode() const override { return m_scaleMode; }
@@ -92,6 +98,8 @@ protected:
     virtual void windowManagerClose();
 
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void placeCentred();

@@ -104,10 +104,52 @@ TEST_F(WindowFixture, WindowsAreFramelessTopLevelsWithTheOpenerAsTransientParent
     EXPECT_TRUE(w.windowFlags() & Qt::FramelessWindowHint);
     ASSERT_TRUE(w.windowHandle());
     EXPECT_EQ(w.windowHandle()->transientParent(), opener.windowHandle());
+    // The window system tells the window manager about a transient parent
+    // (WM_TRANSIENT_FOR) only for a window of the dialog type.
+    EXPECT_EQ(w.windowHandle()->type(), Qt::Dialog);
+    EXPECT_TRUE(w.windowHandle()->flags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(opener.windowHandle()->type(), Qt::Window);
+    EXPECT_EQ(opener.windowHandle()->transientParent(), nullptr);
     // Disabling the opener leaves the dialog usable.
     opener.setEnabled(false);
     EXPECT_TRUE(w.isEnabled());
     EXPECT_TRUE(w.controlAs<ListBox>("List1")->isEnabled());
+}
+
+TEST_F(WindowFixture, TheFrontWindowIsTheOneShownLastThatIsStillUp) {
+    EXPECT_EQ(Window::front(), nullptr);
+    auto& opener = Forms::get<OtherWindow>();
+    auto& w = Forms::get<SampleWindow>();
+    opener.Show();
+    EXPECT_EQ(Window::front(), &opener);
+    w.Show(&opener);
+    EXPECT_EQ(Window::front(), &w);
+    w.hide();
+    EXPECT_EQ(Window::front(), &opener);
+    w.show();
+    EXPECT_EQ(Window::front(), &w);
+    Forms::Unload(&w);
+    runDeferredDeletes();
+    EXPECT_EQ(Window::front(), &opener);
+}
+
+// A click on a disabled opener makes the window manager hand it the focus;
+// it passes the focus on to the dialog in front, where the keys belong.
+TEST_F(WindowFixture, ADisabledOpenerPassesTheFocusToTheDialogInFront) {
+    auto& opener = Forms::get<OtherWindow>();
+    auto& w = Forms::get<SampleWindow>();
+    opener.Show();
+    w.Show(&opener);
+    opener.setEnabled(false);
+    opener.activateWindow();
+    EXPECT_TRUE(waitUntil([&] { return QGuiApplication::focusWindow() == w.windowHandle(); }));
+
+    // An enabled window keeps the focus it is given.
+    opener.setEnabled(true);
+    opener.activateWindow();
+    EXPECT_TRUE(waitUntil([&] { return QGuiApplication::focusWindow() == opener.windowHandle(); }));
+    waitUntil([] { return false; }, 50);
+    EXPECT_EQ(QGuiApplication::focusWindow(), opener.windowHandle());
 }
 
 TEST_F(WindowFixture, OneInstanceUntilUnloadedThenAFreshOneFromTheDesign) {
