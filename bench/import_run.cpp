@@ -1,8 +1,16 @@
 // The Add Frame/s run end to end, as a user starts it: TGA pictures of
-// 256 x 256 with tens of thousands of colours each, both passes, the progress
-// window and the throttled event-loop yield. Reports milliseconds per picture
-// and, from a second run that times each step the import takes on the same
-// pictures, the share of each stage.
+// 256 x 256 (or 64 x 64) with thousands of colours each, both passes, the
+// main window and the progress window on screen and the throttled event-loop
+// yield. Reports milliseconds per picture and the share of the run spent in
+// the yield hook, and labels each run with a hash of the sprite it made (the
+// bytes a save writes), so that a faster import can be shown to make the same
+// sprite. A second benchmark times each step the import takes on the same
+// pictures and reports the share of each stage.
+//
+// With VORLET_BENCH_KEEP set to a folder, the pictures are written into it
+// (pictures-COUNT-SIDE/) and kept, and each run's sprite is saved there
+// (import-COUNT-SIDE.spr): the same pictures can then be given to another
+// program, and the sprite checked byte for byte.
 
 #include "controls/elboton.h"
 #include "controls/elcombo.h"
@@ -27,6 +35,8 @@
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -40,21 +50,20 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr int kSide = 256;
 constexpr int kTga = 2;  // the file-type list's TGA entry
 // How often the program runs its yield hook (see installQtServices).
 constexpr std::int32_t kYieldsPerHookRun = 256;
 
 // Fractal-like picture k: smooth gradients, a ripple and a little noise, so
 // nearly every pixel has a colour of its own (as a plasma picture does).
-void paintPicture(Surface& s, int k) {
-    std::vector<std::uint8_t> bits(std::size_t(kSide) * kSide * 4);
+void paintPicture(Surface& s, int side, int k) {
+    std::vector<std::uint8_t> bits(std::size_t(side) * side * 4);
     std::uint32_t seed = 0x9E3779B9u * std::uint32_t(k + 1);
-    for (int y = 0; y < kSide; ++y)
-        for (int x = 0; x < kSide; ++x) {
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
             seed = seed * 1664525u + 1013904223u;
             const int noise = int(seed >> 28);
-            std::uint8_t* p = &bits[(std::size_t(y) * kSide + x) * 4];
+            std::uint8_t* p = &bits[(std::size_t(y) * side + x) * 4];
             p[2] = std::uint8_t(x + ((y * k) >> 4) + (noise & 3));
             p[1] = std::uint8_t(y + ((x * x) >> 9) + k * 7);
             p[0] = std::uint8_t(((x * y) >> 8) + (x ^ y) / 4 + noise + k * 29);
@@ -63,34 +72,66 @@ void paintPicture(Surface& s, int k) {
     setBitmapBits(s.Image(), std::int64_t(bits.size()), bits.data());
 }
 
+// The folder asked for with VORLET_BENCH_KEEP, empty when none was.
+std::string keepFolder() {
+    const char* keep = std::getenv("VORLET_BENCH_KEEP");
+    return keep ? keep : "";
+}
+
+std::string caseName(int count, int side) {
+    return std::to_string(count) + "-" + std::to_string(side);
+}
+
 class PictureFolder {
 public:
-    explicit PictureFolder(int count) {
-        path_ = (std::filesystem::temp_directory_path() / ("vorlet-import-bench-" + std::to_string(count)))
-                    .string();
+    PictureFolder(int count, int side) : keep_(!keepFolder().empty()) {
+        // A folder of this process's own: others may run the benchmark too.
+        path_ = keep_ ? (std::filesystem::path(keepFolder()) / ("pictures-" + caseName(count, side))).string()
+                      : (std::filesystem::temp_directory_path() /
+                         ("vorlet-import-bench-" + std::to_string(getpid()) + "-" + caseName(count, side)))
+                            .string();
         std::filesystem::remove_all(path_);
         std::filesystem::create_directories(path_);
-        Surface s(kSide, kSide);
+        Surface s(side, side);
         SaveTGA writer;
         for (int k = 0; k < count; ++k) {
-            paintPicture(s, k);
+            paintPicture(s, side, k);
             char name[32];
-            std::snprintf(name, sizeof name, "frame%03d.tga", k);
+            std::snprintf(name, sizeof name, "frame%04d.tga", k);
             writer.SaveTGAinFile(path_ + "/" + name, s, false);
         }
     }
-    ~PictureFolder() { std::filesystem::remove_all(path_); }
+    ~PictureFolder() {
+        if (!keep_) std::filesystem::remove_all(path_);
+    }
     const std::string& path() const { return path_; }
 
 private:
+    bool keep_;
     std::string path_;
 };
 
-// The main window with a new 256 x 256 sprite and the Add Frame/s window on
-// the folder, every picture selected.
-windows::Form4& openImport(const std::string& folder) {
+// 64-bit FNV-1a of the bytes a save writes for the sprite.
+std::string spriteHash(const SpriteDocument& doc) {
+    Bytes bytes;
+    if (!EncodeSprite(doc, bytes)) return "none";
+    std::uint64_t h = 14695981039346656037ull;
+    for (std::uint8_t v : bytes) {
+        h ^= v;
+        h *= 1099511628211ull;
+    }
+    char text[40];
+    std::snprintf(text, sizeof text, "sprite_fnv=%016llx", static_cast<unsigned long long>(h));
+    return text;
+}
+
+// The main window on screen, as the program shows it, with a new sprite of
+// the pictures' size, and the Add Frame/s window on the folder, every picture
+// selected.
+windows::Form4& openImport(const std::string& folder, int side) {
     auto& main = qt::Forms::get<windows::Form1>();
-    NewSprite(kSide, kSide, 2, 0);
+    main.Show();
+    NewSprite(side, side, 2, 0);
     main.ellabel10->setCaption(TexFormatName(0));
     windows::Form1::SetButtonState(main.elboton4, true);
     main.elboton4_Click();
@@ -115,7 +156,8 @@ void closeAll() {
 
 void BM_ImportRun(benchmark::State& state) {
     const int count = int(state.range(0));
-    PictureFolder folder(count);
+    const int side = int(state.range(1));
+    PictureFolder folder(count, side);
     RecordingMessages messages;
     MessageService* previousMessages = setMessageService(&messages);
     double seconds = 0;
@@ -133,7 +175,7 @@ void BM_ImportRun(benchmark::State& state) {
         kYieldsPerHookRun);
     for (auto _ : state) {
         state.PauseTiming();
-        openImport(folder.path());
+        openImport(folder.path(), side);
         messages.shown.clear();
         state.ResumeTiming();
         const auto start = Clock::now();
@@ -143,6 +185,9 @@ void BM_ImportRun(benchmark::State& state) {
         if (messages.shown != std::vector<std::string>{"Frames Generated Successfully !"} ||
             spriteDocument().SprHeader.NumFrames != count)
             state.SkipWithError("the import did not complete");
+        state.SetLabel(spriteHash(spriteDocument()));
+        if (!keepFolder().empty())
+            SaveSprite(spriteDocument(), keepFolder() + "/import-" + caseName(count, side) + ".spr");
         closeAll();
         state.ResumeTiming();
     }
@@ -165,13 +210,13 @@ struct StageTimes {
     long yields[kStages] = {};
 };
 
-void runStages(const std::string& folder, int count, StageTimes& t, const long* yieldCounter) {
-    windows::Form4& form = openImport(folder);
+void runStages(const std::string& folder, int count, int side, StageTimes& t, const long* yieldCounter) {
+    windows::Form4& form = openImport(folder, side);
     Surface& buffer1 = form.Buffer1->surface();
     Surface& buffer2 = form.Buffer2->surface();
     Surface& colours = form.taviPalette->surface();
-    buffer2.setWidth(float(kSide));
-    buffer2.setHeight(float(kSide));
+    buffer2.setWidth(float(side));
+    buffer2.setHeight(float(side));
     ProcessPicture1 counter;
     mDither8bpp dither;
     ResetFrames(spriteDocument());
@@ -186,7 +231,7 @@ void runStages(const std::string& folder, int count, StageTimes& t, const long* 
         std::int32_t index = i;
         timed(Decode, [&] { form.LoadPictureInto(index, buffer1); });
         timed(Stretch, [&] {
-            stretchBlt(buffer2.hDC(), 0, 0, kSide, kSide, buffer1.hDC(), 0, 0, buffer1.widthPixels(),
+            stretchBlt(buffer2.hDC(), 0, 0, side, side, buffer1.hDC(), 0, 0, buffer1.widthPixels(),
                        buffer1.heightPixels(), kSrcCopy);
         });
         bool more = false;
@@ -217,16 +262,17 @@ void runStages(const std::string& folder, int count, StageTimes& t, const long* 
 
 void BM_ImportStages(benchmark::State& state) {
     const int count = int(state.range(0));
-    PictureFolder folder(count);
+    const int side = int(state.range(1));
+    PictureFolder folder(count, side);
     StageTimes counted;
     {
         long yields = 0;
         setYieldHook([&yields] { ++yields; });
-        runStages(folder.path(), count, counted, &yields);
+        runStages(folder.path(), count, side, counted, &yields);
         qt::installQtServices();  // the program's hook, as it installs it
     }
     StageTimes t;
-    for (auto _ : state) runStages(folder.path(), count, t, nullptr);
+    for (auto _ : state) runStages(folder.path(), count, side, t, nullptr);
 
     // A yield through the program's hook when the event loop has nothing to do.
     const long probe = 1 << 22;
@@ -253,8 +299,16 @@ void BM_ImportStages(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_ImportRun)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ImportStages)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Pictures, side.
+void importCases(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"pictures", "side"});
+    for (int count : {10, 100, 1000}) b->Args({count, 256});
+    b->Args({1000, 64});
+    b->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+BENCHMARK(BM_ImportRun)->Apply(importCases);
+BENCHMARK(BM_ImportStages)->Apply(importCases);
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
