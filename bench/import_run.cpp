@@ -111,15 +111,21 @@ private:
     std::string path_;
 };
 
-// 64-bit FNV-1a of the bytes a save writes for the sprite.
-std::string spriteHash(const SpriteDocument& doc) {
-    Bytes bytes;
-    if (!EncodeSprite(doc, bytes)) return "none";
+// 64-bit FNV-1a of the bytes a save writes for the sprite. The sprite goes
+// through a file, read back a little at a time, so that the hash adds no
+// copy of the frames to the run's peak memory.
+std::string spriteHash(const SpriteDocument& doc, const std::string& file) {
+    if (!SaveSprite(doc, file)) return "sprite_not_saved";
+    std::FILE* in = std::fopen(file.c_str(), "rb");
+    if (!in) return "sprite_not_saved";
     std::uint64_t h = 14695981039346656037ull;
-    for (std::uint8_t v : bytes) {
-        h ^= v;
-        h *= 1099511628211ull;
-    }
+    std::vector<std::uint8_t> chunk(1 << 16);
+    for (std::size_t n; (n = std::fread(chunk.data(), 1, chunk.size(), in)) > 0;)
+        for (std::size_t i = 0; i < n; ++i) {
+            h ^= chunk[i];
+            h *= 1099511628211ull;
+        }
+    std::fclose(in);
     char text[40];
     std::snprintf(text, sizeof text, "sprite_fnv=%016llx", static_cast<unsigned long long>(h));
     return text;
@@ -185,9 +191,9 @@ void BM_ImportRun(benchmark::State& state) {
         if (messages.shown != std::vector<std::string>{"Frames Generated Successfully !"} ||
             spriteDocument().SprHeader.NumFrames != count)
             state.SkipWithError("the import did not complete");
-        state.SetLabel(spriteHash(spriteDocument()));
-        if (!keepFolder().empty())
-            SaveSprite(spriteDocument(), keepFolder() + "/import-" + caseName(count, side) + ".spr");
+        const std::string sprite = keepFolder().empty() ? folder.path() + "/import.spr"
+                                                        : keepFolder() + "/import-" + caseName(count, side) + ".spr";
+        state.SetLabel(spriteHash(spriteDocument(), sprite));
         closeAll();
         state.ResumeTiming();
     }
