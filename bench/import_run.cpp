@@ -203,10 +203,11 @@ void BM_ImportRun(benchmark::State& state) {
     state.counters["share_in_yield_hook"] = inHook / seconds;
 }
 
-// The same run, step by step as the import takes it, each stage on its own
-// clock. The yields are counted per stage in a first, untimed pass; each then
-// costs what a yield through the program's hook costs when the event loop has
-// nothing to do, and that time moves from its stage to the yields.
+// The same run, step by step as the import takes it (the second pass maps
+// each picture the first pass kept), each stage on its own clock. The yields
+// are counted per stage in a first, untimed pass; each then costs what a
+// yield through the program's hook costs when the event loop has nothing to
+// do, and that time moves from its stage to the yields.
 enum Stage { Decode, Stretch, Count, Reduce, Collect, Palette, Map, Yields, kStages };
 const char* const kStageNames[kStages] = {"decode", "stretch",  "colour_count", "reduction",
                                           "collection", "palette", "mapping", "yields"};
@@ -233,7 +234,7 @@ void runStages(const std::string& folder, int count, int side, StageTimes& t, co
         t.seconds[stage] += std::chrono::duration<double>(Clock::now() - start).count();
         if (yieldCounter) t.yields[stage] += *yieldCounter - before;
     };
-    auto loadStretchReduce = [&](int i) {
+    auto loadStretchReduce = [&](int i, IndexedPicture& kept) {
         std::int32_t index = i;
         timed(Decode, [&] { form.LoadPictureInto(index, buffer1); });
         timed(Stretch, [&] {
@@ -244,13 +245,20 @@ void runStages(const std::string& folder, int count, int side, StageTimes& t, co
         timed(Count, [&] { more = counter.is_more_than_256(buffer2); });
         if (more)
             timed(Reduce, [&] {
-                dither.transform_to_8bit(buffer2, buffer2, mDither8bpp::PaletteSample::FitIn150);
+                dither.transform_to_8bit(buffer2, buffer2, mDither8bpp::PaletteSample::FitIn150, &kept);
             });
     };
     ResetColorList();
+    std::vector<IndexedPicture> kept(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
-        loadStretchReduce(i);
-        timed(Collect, [&] { CollectPictureColors(buffer2); });
+        IndexedPicture& picture = kept[std::size_t(i)];
+        loadStretchReduce(i, picture);
+        timed(Collect, [&] {
+            if (!picture.empty())
+                CollectPictureColors(picture);
+            else
+                CollectPictureColors(buffer2, picture);
+        });
     }
     timed(Palette, [&] {
         DrawColorList(colours);
@@ -258,10 +266,7 @@ void runStages(const std::string& folder, int count, int side, StageTimes& t, co
             dither.transform_to_8bit(colours, colours, mDither8bpp::PaletteSample::EveryPixel);
         BuildFinalPalette(colours);
     });
-    for (int i = 0; i < count; ++i) {
-        loadStretchReduce(i);
-        timed(Map, [&] { AddFrame(buffer2); });
-    }
+    for (int i = 0; i < count; ++i) timed(Map, [&] { AddFrame(kept[std::size_t(i)]); });
     if (spriteDocument().SprHeader.NumFrames != count) std::abort();
     closeAll();
 }

@@ -3,6 +3,7 @@
 #include "imaging/cDIB.h"
 #include "imaging/cPal8bpp.h"
 #include "platform/core/Convert.h"
+#include "platform/core/IndexedPicture.h"
 #include "platform/core/Picture.h"
 #include "platform/core/Surface.h"
 
@@ -54,7 +55,9 @@ void mDither8bpp::BuildDitherTables() {
             for (int b = 0; b < 6; ++b) m_Cube6[r][g][b] = static_cast<std::uint8_t>(r + 6 * g + 36 * b);
 }
 
-bool mDither8bpp::transform_to_8bit(Surface& source, Surface& destination, PaletteSample sample) {
+bool mDither8bpp::transform_to_8bit(Surface& source, Surface& destination, PaletteSample sample,
+                                    IndexedPicture* kept) {
+    if (kept) *kept = IndexedPicture{};
     cDIB capture;
     if (!capture.CreateFromHdc(source.hDC(), CLng(source.Width()), CLng(source.Height()))) return false;
 
@@ -69,7 +72,35 @@ bool mDither8bpp::transform_to_8bit(Surface& source, Surface& destination, Palet
 
     result.Stretch(destination.hDC(), 0, 0, scaleWidth, scaleHeight, 0, 0, 0, 0, kSrcCopy);
     destination.Refresh();
+    // Drawn one to one, every pixel is exactly its index's colour-table entry.
+    if (kept && result.Width() == scaleWidth && result.Height() == scaleHeight &&
+        destination.widthPixels() == scaleWidth && destination.heightPixels() == scaleHeight)
+        keepIndexed(result, *kept);
     return true;
+}
+
+void mDither8bpp::keepIndexed(const cDIB& result, IndexedPicture& kept) const {
+    const std::int32_t w = result.Width(), h = result.Height();
+    kept.width = w;
+    kept.height = h;
+    kept.indices.resize(std::size_t(w) * std::size_t(h));
+    // Palette entry to kept colour, -1 until the entry first appears.
+    std::array<std::int16_t, 256> order;
+    order.fill(-1);
+    std::uint8_t* out = kept.indices.data();
+    for (std::int32_t y = 0; y < h; ++y, out += w) {
+        const std::uint8_t* row =
+            result.lpBits() + std::size_t(h - 1 - y) * std::size_t(result.BytesPerScanline());
+        for (std::int32_t x = 0; x < w; ++x) {
+            const std::uint8_t entry = row[x];
+            if (order[entry] < 0) {
+                order[entry] = static_cast<std::int16_t>(kept.colors.size());
+                const std::uint8_t* e = m_Pal.data() + 4 * std::size_t(entry);
+                kept.colors.push_back(RgbQuad{e[0], e[1], e[2], 0});
+            }
+            out[x] = static_cast<std::uint8_t>(order[entry]);
+        }
+    }
 }
 
 bool mDither8bpp::ConvertTo8bpp(const cDIB& source, cDIB& result, PaletteSample sample) {

@@ -13,6 +13,7 @@ namespace vorlet {
 class Surface;
 class cDIB;
 class cPal8bpp;
+struct IndexedPicture;
 
 class mDither8bpp {
 public:
@@ -25,8 +26,12 @@ public:
     mDither8bpp();
 
     // False when the source cannot be captured; the surfaces are then untouched.
+    // With `kept`, the reduced picture drawn onto the destination is also
+    // given as its palette's colours and an index per pixel; `kept` stays
+    // empty when the result is drawn at another size than it was made.
     bool transform_to_8bit(Surface& source, Surface& destination,
-                           PaletteSample sample = PaletteSample::FitIn150);
+                           PaletteSample sample = PaletteSample::FitIn150,
+                           IndexedPicture* kept = nullptr);
     // True only when the whole file was written.
     bool save_bmp(const std::string& fileName, Surface& surface);
 
@@ -46,6 +51,9 @@ private:
     void DitherToLut();
     template <class Level, class Index>
     void ditherPass(const std::int32_t (&bayer)[4][4], std::int32_t centre, Level level, Index index);
+    // The 8-bit result, memory row 0 the bottom one, as colours of m_Pal in
+    // the order they first appear from the top row, and indices into them.
+    void keepIndexed(const cDIB& result, IndexedPicture& kept) const;
     static PixelView MapDib8Pixels(const cDIB& dib);
     static PixelView MapDib32Pixels(const cDIB& dib);
 

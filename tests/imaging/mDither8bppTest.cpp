@@ -4,6 +4,7 @@
 #include "imaging/cDIB.h"
 #include "imaging/cPal8bpp.h"
 #include "platform/core/Bytes.h"
+#include "platform/core/IndexedPicture.h"
 #include "platform/core/Surface.h"
 #include "support/TestSupport.h"
 
@@ -200,6 +201,43 @@ TEST(mDither8bpp, TransformDrawsOntoTheDestination) {
     EXPECT_EQ(coloursOf(destination), (std::set<std::uint32_t>{0x102030}));
     EXPECT_EQ(destination.refreshCount(), refreshes + 1);
     EXPECT_EQ(coloursOf(source), (std::set<std::uint32_t>{0x102030}));
+}
+
+// The reduced picture handed out beside the drawing is the drawing itself:
+// each pixel's index names its colour, the colours in the order they first
+// appear from the top row. Drawn at another size than it was made (a surface
+// whose border makes its outer size larger), nothing is handed out.
+TEST(mDither8bpp, TheReducedPictureIsHandedOutAsItIsDrawn) {
+    const struct {
+        int width, height, border;
+        mDither8bpp::PaletteSample sample;
+        bool handedOut;
+    } cases[] = {
+        {256, 256, 0, mDither8bpp::PaletteSample::FitIn150, true},
+        {37, 21, 0, mDither8bpp::PaletteSample::FitIn150, true},
+        {300, 2, 0, mDither8bpp::PaletteSample::EveryPixel, true},
+        {20, 20, 2, mDither8bpp::PaletteSample::FitIn150, false},
+    };
+    mDither8bpp d;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        Surface s(c.width, c.height);
+        s.setBorderPixels(c.border);
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x)
+                s.PSet(float(x), float(y),
+                       static_cast<std::uint32_t>((x * 7 + y) & 255) | (static_cast<std::uint32_t>((y * 5) & 255) << 8) |
+                           (static_cast<std::uint32_t>((x * y) & 255) << 16));
+        IndexedPicture kept;
+        kept.indices = {1};  // whatever it held goes
+        ASSERT_TRUE(d.transform_to_8bit(s, s, c.sample, &kept));
+        ASSERT_EQ(!kept.empty(), c.handedOut);
+        if (!c.handedOut) {
+            EXPECT_TRUE(kept.colors.empty());
+            continue;
+        }
+        EXPECT_TRUE(test::showsPicture(kept, c.width, c.height, [&s](int x, int y) { return at(s, x, y); }));
+    }
 }
 
 TEST(mDither8bpp, AThinPictureOfManyColoursIsReducedWithoutLosingThem) {
