@@ -154,12 +154,8 @@ bool mDither8bpp::ConvertTo8bpp(const cDIB& source, cDIB& result, PaletteSample 
 }
 
 void mDither8bpp::BuildLut16(const cPal8bpp& palette) {
-    for (int r = 0; r < 16; ++r)
-        for (int g = 0; g < 16; ++g)
-            for (int b = 0; b < 16; ++b)
-                m_Lut16[r][g][b] = palette.ClosestIndex(static_cast<std::uint8_t>(17 * r),
-                                                        static_cast<std::uint8_t>(17 * g),
-                                                        static_cast<std::uint8_t>(17 * b));
+    // m_Lut16[r][g][b] = ClosestIndex(17 r, 17 g, 17 b) for every level.
+    palette.ClosestIndexGrid16(17, m_Lut16);
 }
 
 // One ordered-dither pass over the attached views: each channel, offset by

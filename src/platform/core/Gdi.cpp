@@ -875,6 +875,149 @@ std::int32_t NearestEntryTable::nearest(std::uint8_t red, std::uint8_t green, st
     return key & 0xFF;
 }
 
+namespace {
+
+// Entries that may be nearest somewhere in a box of the grid, followed by
+// copies of the first up to a multiple of 8: the loops below go eight places
+// at a time, which the compiler turns into vector code, and an entry met
+// twice changes no answer.
+struct GridCandidates {
+    std::int32_t count = 0;
+    alignas(64) std::int32_t red[256];
+    alignas(64) std::int32_t green[256];
+    alignas(64) std::int32_t blue[256];
+    alignas(64) std::int32_t index[256];
+
+    std::int32_t blocks() const { return (count + 7) / 8; }
+    void padToBlock() {
+        for (std::int32_t c = count; c < blocks() * 8; ++c) {
+            red[c] = red[0];
+            green[c] = green[0];
+            blue[c] = blue[0];
+            index[c] = index[0];
+        }
+    }
+};
+
+// A box of grid points: first and last point on each axis, and the levels'
+// value step.
+struct GridBox {
+    std::int32_t x0, x1, y0, y1, z0, z1;
+    std::int32_t step;
+};
+
+// The entries of `in` that may be nearest to some point of the box. Within
+// the box, the nearest entry of any point is no further than the entry whose
+// furthest corner is nearest (`bound`); an entry whose nearest point of the
+// box is further than that is further from every point than that entry, so
+// it can neither be the nearest nor tie with it.
+VORLET_WIDE_VECTORS
+void keepCandidates(const GridCandidates& in, const GridBox& box, GridCandidates& out) {
+    const std::int32_t rLo = box.x0 * box.step, rHi = box.x1 * box.step;
+    const std::int32_t gLo = box.y0 * box.step, gHi = box.y1 * box.step;
+    const std::int32_t bLo = box.z0 * box.step, bHi = box.z1 * box.step;
+    auto gap = [](std::int32_t v, std::int32_t lo, std::int32_t hi) {  // to the nearest of lo..hi
+        const std::int32_t d = std::max(std::max(lo - v, v - hi), 0);
+        return d * d;
+    };
+    auto span = [](std::int32_t v, std::int32_t lo, std::int32_t hi) {  // to the furthest of lo, hi
+        const std::int32_t d = std::max(v - lo, hi - v);
+        return d * d;
+    };
+    std::int32_t least[8];
+    for (int j = 0; j < 8; ++j) least[j] = INT32_MAX;
+    alignas(64) std::int32_t nearestPoint[256];
+    for (std::int32_t c = 0; c < in.blocks() * 8; c += 8)
+        for (int j = 0; j < 8; ++j) {
+            const std::int32_t r = in.red[c + j], g = in.green[c + j], b = in.blue[c + j];
+            least[j] = std::min(least[j], span(r, rLo, rHi) + span(g, gLo, gHi) + span(b, bLo, bHi));
+            nearestPoint[c + j] = gap(r, rLo, rHi) + gap(g, gLo, gHi) + gap(b, bLo, bHi);
+        }
+    std::int32_t bound = least[0];
+    for (int j = 1; j < 8; ++j) bound = std::min(bound, least[j]);
+    // Every entry is written after the kept ones and counted only when kept:
+    // about half are, which no branch would guess well.
+    std::int32_t n = 0;
+    for (std::int32_t c = 0; c < in.count; ++c) {
+        out.red[n] = in.red[c];
+        out.green[n] = in.green[c];
+        out.blue[n] = in.blue[c];
+        out.index[n] = in.index[c];
+        n += nearestPoint[c] <= bound;
+    }
+    out.count = n;
+    out.padToBlock();
+}
+
+// The nearest of the candidates to (r, g, b), the lowest index of equally
+// near ones.
+VORLET_WIDE_VECTORS
+std::int32_t nearestCandidate(const GridCandidates& in, std::int32_t r, std::int32_t g, std::int32_t b) {
+    // Distance and index in one key, as in nearest().
+    std::int32_t least[8];
+    for (int j = 0; j < 8; ++j) least[j] = INT32_MAX;
+    for (std::int32_t c = 0; c < in.blocks() * 8; c += 8)
+        for (int j = 0; j < 8; ++j) {
+            const std::int32_t dr = in.red[c + j] - r, dg = in.green[c + j] - g, db = in.blue[c + j] - b;
+            least[j] = std::min(least[j], ((dr * dr + dg * dg + db * db) << 8) | in.index[c + j]);
+        }
+    std::int32_t key = least[0];
+    for (int j = 1; j < 8; ++j) key = std::min(key, least[j]);
+    return key & 0xFF;
+}
+
+// Fills the box's points of `out` (levels a side), halving the box while it
+// is more than four points a side; `scratch` holds one candidate list per
+// level of halving from this one down. (Four points a side is where finding
+// fewer candidates stops paying for itself.)
+void searchBox(const GridCandidates& in, const GridBox& box, std::int32_t levels, GridCandidates* scratch,
+               std::uint8_t* out) {
+    GridCandidates& kept = scratch[0];
+    keepCandidates(in, box, kept);
+    const std::int32_t side = std::max({box.x1 - box.x0, box.y1 - box.y0, box.z1 - box.z0}) + 1;
+    if (side <= 4) {
+        for (std::int32_t x = box.x0; x <= box.x1; ++x)
+            for (std::int32_t y = box.y0; y <= box.y1; ++y)
+                for (std::int32_t z = box.z0; z <= box.z1; ++z)
+                    out[(std::size_t(x) * std::size_t(levels) + std::size_t(y)) * std::size_t(levels) +
+                        std::size_t(z)] =
+                        static_cast<std::uint8_t>(nearestCandidate(kept, x * box.step, y * box.step, z * box.step));
+        return;
+    }
+    const std::int32_t half = (side + 1) / 2;
+    for (std::int32_t x = box.x0; x <= box.x1; x += half)
+        for (std::int32_t y = box.y0; y <= box.y1; y += half)
+            for (std::int32_t z = box.z0; z <= box.z1; z += half) {
+                const GridBox part{x, std::min(x + half - 1, box.x1), y, std::min(y + half - 1, box.y1),
+                                   z, std::min(z + half - 1, box.z1), box.step};
+                searchBox(kept, part, levels, scratch + 1, out);
+            }
+}
+
+}  // namespace
+
+void NearestEntryTable::nearestOnGrid(std::int32_t levels, std::int32_t step, std::uint8_t* out) const {
+    if (levels < 1 || levels > 16 || step < 0 || step * (levels - 1) > 255) return;
+    if (count_ == 0) {
+        std::fill(out, out + std::size_t(levels) * std::size_t(levels) * std::size_t(levels), std::uint8_t(0));
+        return;
+    }
+    // The grid is searched box by box, each box among the entries that may
+    // be nearest somewhere in it, which are found among its enclosing box's.
+    auto all = std::make_unique<GridCandidates>();
+    for (std::int32_t i = 0; i < count_; ++i) {
+        all->red[i] = red_[i];
+        all->green[i] = green_[i];
+        all->blue[i] = blue_[i];
+        all->index[i] = i;
+    }
+    all->count = count_;
+    all->padToBlock();
+    // 16, 8 and 4 points a side: three lists.
+    auto scratch = std::make_unique<GridCandidates[]>(3);
+    searchBox(*all, GridBox{0, levels - 1, 0, levels - 1, 0, levels - 1, step}, levels, scratch.get(), out);
+}
+
 GdiHandle createPalette(const PaletteEntry* entries, std::int32_t count) {
     if (!entries || count <= 0 || count > 256) return 0;
     Palette p;
