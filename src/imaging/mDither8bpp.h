@@ -4,6 +4,8 @@
 // dither at 16 levels per channel through a 16 x 16 x 16 table of nearest
 // palette indices. Also writes a surface as a 32-bit BMP file.
 
+#include "imaging/cDIB.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -11,7 +13,6 @@
 namespace vorlet {
 
 class Surface;
-class cDIB;
 class cPal8bpp;
 struct IndexedPicture;
 
@@ -45,7 +46,13 @@ private:
     };
 
     void BuildDitherTables();
+    // The source surface's picture, at its outer size, into m_Capture.
+    bool capture(Surface& source, std::int32_t width, std::int32_t height);
     bool ConvertTo8bpp(const cDIB& source, cDIB& result, PaletteSample sample);
+    // The pixels the octree palette is built from: `source` itself, or
+    // m_Sample holding it shrunk to fit the sample box.
+    const cDIB& paletteSample(const cDIB& source, PaletteSample sample);
+    static bool sameBitmap(const cDIB& dib, std::int32_t width, std::int32_t height, std::int32_t bpp);
     void BuildLut16(const cPal8bpp& palette);
     void DitherToCube();
     void DitherToLut();
@@ -72,6 +79,11 @@ private:
     std::array<std::int32_t, 332> m_Quant6{};   // t = -51 .. 280
     std::uint8_t m_Cube6[6][6][6] = {};
     std::uint8_t m_Lut16[16][16][16] = {};
+    // The bitmaps of a conversion, kept for the next one: an import reduces
+    // picture after picture of one size.
+    cDIB m_Capture;
+    cDIB m_Sample;
+    cDIB m_Result;
 
     friend struct mDither8bppTestAccess;
 };

@@ -240,6 +240,43 @@ TEST(mDither8bpp, TheReducedPictureIsHandedOutAsItIsDrawn) {
     }
 }
 
+// One object reduces picture after picture, and keeps its bitmaps from one
+// to the next: each picture still comes out as a new object would make it,
+// whatever size, border or colours the pictures before it had.
+TEST(mDither8bpp, EachPictureComesOutAsANewObjectMakesIt) {
+    // Outer sizes; a border takes its place from the picture inside.
+    const struct {
+        int width, height, border, k;
+    } pictures[] = {{256, 256, 0, 0}, {256, 256, 0, 1}, {100, 80, 0, 2}, {256, 256, 0, 3},
+                    {24, 24, 2, 4},   {24, 24, 0, 5},   {24, 24, 2, 6},  {24, 24, 0, 7}};
+    auto paint = [](Surface& s, int k) {
+        for (int y = 0; y < s.heightPixels(); ++y)
+            for (int x = 0; x < s.widthPixels(); ++x)
+                s.PSet(float(x), float(y),
+                       static_cast<std::uint32_t>((x * (3 + k) + y * 5) & 255) |
+                           (static_cast<std::uint32_t>((y * 7 + k * 40) & 255) << 8) |
+                           (static_cast<std::uint32_t>(((x ^ y) * (k + 1)) & 255) << 16));
+    };
+    mDither8bpp used;
+    for (const auto& p : pictures) {
+        SCOPED_TRACE(p.k);
+        Surface a(p.width, p.height), b(p.width, p.height);
+        a.setBorderPixels(p.border);
+        b.setBorderPixels(p.border);
+        paint(a, p.k);
+        paint(b, p.k);
+        mDither8bpp fresh;
+        IndexedPicture keptUsed, keptFresh;
+        ASSERT_TRUE(used.transform_to_8bit(a, a, mDither8bpp::PaletteSample::FitIn150, &keptUsed));
+        ASSERT_TRUE(fresh.transform_to_8bit(b, b, mDither8bpp::PaletteSample::FitIn150, &keptFresh));
+        for (int y = 0; y < a.heightPixels(); ++y)
+            for (int x = 0; x < a.widthPixels(); ++x) ASSERT_EQ(at(a, x, y), at(b, x, y)) << x << "," << y;
+        EXPECT_EQ(keptUsed.indices, keptFresh.indices);
+        EXPECT_EQ(keptUsed.colors.size(), keptFresh.colors.size());
+        EXPECT_EQ(mDither8bppTestAccess::palette(used), mDither8bppTestAccess::palette(fresh));
+    }
+}
+
 TEST(mDither8bpp, AThinPictureOfManyColoursIsReducedWithoutLosingThem) {
     // 512 x 1 would fit 150 x 0 without care: an empty sample and a black palette.
     Surface s(512, 1);
