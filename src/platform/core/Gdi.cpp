@@ -906,11 +906,14 @@ struct GridBox {
     std::int32_t step;
 };
 
-// The entries of `in` that may be nearest to some point of the box. Within
-// the box, the nearest entry of any point is no further than the entry whose
-// furthest corner is nearest (`bound`); an entry whose nearest point of the
-// box is further than that is further from every point than that entry, so
-// it can neither be the nearest nor tie with it.
+// The entries of `in` that may be nearest to some point of the box. Two
+// tests leave an entry out, each only when it is further than another entry
+// from every point of the box, so that it can neither be the nearest nor tie
+// with it:
+// - its nearest point of the box is further than `bound`, the distance of the
+//   entry whose furthest corner is nearest (`f`) to its furthest corner;
+// - it is further than `f` at every corner, and so, the difference of the
+//   two distances being linear across the box, at every point.
 VORLET_WIDE_VECTORS
 void keepCandidates(const GridCandidates& in, const GridBox& box, GridCandidates& out) {
     const std::int32_t rLo = box.x0 * box.step, rHi = box.x1 * box.step;
@@ -924,17 +927,36 @@ void keepCandidates(const GridCandidates& in, const GridBox& box, GridCandidates
         const std::int32_t d = std::max(v - lo, hi - v);
         return d * d;
     };
+    // Distance and place in one key, as in nearest().
     std::int32_t least[8];
     for (int j = 0; j < 8; ++j) least[j] = INT32_MAX;
-    alignas(64) std::int32_t nearestPoint[256];
+    for (std::int32_t c = 0; c < in.blocks() * 8; c += 8)
+        for (int j = 0; j < 8; ++j) {
+            const std::int32_t furthest = span(in.red[c + j], rLo, rHi) + span(in.green[c + j], gLo, gHi) +
+                                          span(in.blue[c + j], bLo, bHi);
+            least[j] = std::min(least[j], (furthest << 8) | (c + j));
+        }
+    std::int32_t key = least[0];
+    for (int j = 1; j < 8; ++j) key = std::min(key, least[j]);
+    const std::int32_t bound = key >> 8;
+    const std::int32_t f = key & 0xFF;
+    const std::int32_t fr = in.red[f], fg = in.green[f], fb = in.blue[f];
+    const std::int32_t fNorm = fr * fr + fg * fg + fb * fb;
+    // d(p, f) - d(p, e) = |f|² - |e|² - 2 p.(f - e): greatest where each
+    // coordinate of p times its part of f - e is least.
+    auto least2 = [](std::int32_t delta, std::int32_t lo, std::int32_t hi) {
+        return std::min(lo * delta, hi * delta);
+    };
+    alignas(64) std::int32_t keep[256];
     for (std::int32_t c = 0; c < in.blocks() * 8; c += 8)
         for (int j = 0; j < 8; ++j) {
             const std::int32_t r = in.red[c + j], g = in.green[c + j], b = in.blue[c + j];
-            least[j] = std::min(least[j], span(r, rLo, rHi) + span(g, gLo, gHi) + span(b, bLo, bHi));
-            nearestPoint[c + j] = gap(r, rLo, rHi) + gap(g, gLo, gHi) + gap(b, bLo, bHi);
+            const std::int32_t nearestPoint = gap(r, rLo, rHi) + gap(g, gLo, gHi) + gap(b, bLo, bHi);
+            const std::int32_t fNearerBy = fNorm - (r * r + g * g + b * b) -
+                                           2 * (least2(fr - r, rLo, rHi) + least2(fg - g, gLo, gHi) +
+                                                least2(fb - b, bLo, bHi));
+            keep[c + j] = nearestPoint <= bound && fNearerBy >= 0;
         }
-    std::int32_t bound = least[0];
-    for (int j = 1; j < 8; ++j) bound = std::min(bound, least[j]);
     // Every entry is written after the kept ones and counted only when kept:
     // about half are, which no branch would guess well.
     std::int32_t n = 0;
@@ -943,7 +965,7 @@ void keepCandidates(const GridCandidates& in, const GridBox& box, GridCandidates
         out.green[n] = in.green[c];
         out.blue[n] = in.blue[c];
         out.index[n] = in.index[c];
-        n += nearestPoint[c] <= bound;
+        n += keep[c];
     }
     out.count = n;
     out.padToBlock();
