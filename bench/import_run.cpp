@@ -146,12 +146,14 @@ windows::Form4& openImport(const std::string& folder, int side) {
     form.Dir1_Change();
     form.Combo1->SetListIndex(kTga);
     form.Combo1_Click();
-    for (int i = 0; i < form.File1->ListCount(); ++i) form.File1->setSelected(i, true);
+    // All of them, as a Shift+click from the first to the last selects them.
+    form.File1->selectAll();
     form.File1->setListIndex(form.File1->ListCount() - 1);
     form.File1_Click();
     // The windows on screen as the user sees them when pressing Ok: their
-    // first paint is not part of the run.
-    QCoreApplication::processEvents();
+    // first paint, and the activation that follows showing a window, are not
+    // part of the run.
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
     return form;
 }
 
