@@ -1,6 +1,7 @@
 #include "platform/qt/Window.h"
 
 #include "platform/core/Convert.h"
+#include "platform/qt/SameLook.h"
 #include "platform/qt/Timer.h"
 #include "platform/qt/WindowRegistry.h"
 
@@ -139,6 +140,13 @@ void Window::setScaleMode(std::int32_t mode) {
 
 void Window::stopTimers() {
     for (Timer* timer : findChildren<Timer*>()) timer->setEnabled(false);
+}
+
+void Window::changeEvent(QEvent* event) {
+    // Disabling a window, as every dialog disables its opener, changes
+    // nothing on screen while its disabled colours are the ones it shows.
+    if (event->type() == QEvent::EnabledChange && looksTheSameDisabled(*this)) return;
+    QWidget::changeEvent(event);
 }
 
 void Window::closeEvent(QCloseEvent* event) {

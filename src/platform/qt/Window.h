@@ -92,6 +92,8 @@ protected:
     virtual void windowManagerClose();
 
     void closeEvent(QCloseEvent* event) override;
+    // A window that keeps its look when disabled is not painted again.
+    void changeEvent(QEvent* event) override;
 
 private:
     void placeCentred();
