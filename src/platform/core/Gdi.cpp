@@ -487,6 +487,25 @@ GdiHandle createBitmapFromDib(std::int32_t width, std::int32_t height, std::int3
                               const RgbQuad* colorTable, std::size_t colorTableEntries) {
     if (height == INT32_MIN || !bits) return 0;
     const std::int32_t rows = height < 0 ? -height : height;
+    if (bitsPerPixel == 32) {
+        // Rows of the screen's own depth: each goes straight across (from the
+        // top or the bottom, as given); screen pixels are B, G, R, 0, so a
+        // pixel's fourth byte stays behind.
+        Bitmap dst;
+        if (!makeBitmap(dst, width, rows, 32, true, false, false)) return 0;
+        const std::size_t rowBytes = std::size_t(dst.stride);
+        if (bitsSize < rowBytes * std::size_t(rows)) return 0;
+        for (std::int32_t y = 0; y < rows; ++y) {
+            const std::uint8_t* in = bits + rowBytes * std::size_t(height < 0 ? y : rows - 1 - y);
+            std::uint8_t* out = dst.row(y);
+            for (std::size_t i = 0; i < rowBytes; i += 4) {
+                out[i] = in[i];
+                out[i + 1] = in[i + 1];
+                out[i + 2] = in[i + 2];
+            }
+        }
+        return registry().add(Object(std::move(dst)));
+    }
     Bitmap src;
     if (!makeBitmap(src, width, rows, bitsPerPixel, height < 0, true, false)) return 0;
     if (bitsSize < src.bits.size()) return 0;
@@ -498,9 +517,6 @@ GdiHandle createBitmapFromDib(std::int32_t width, std::int32_t height, std::int3
     Bitmap dst;
     if (!makeBitmap(dst, width, rows, 32, true, false, false)) return 0;
     copyPixels(src, dst, 0, 0, width, rows, 0, 0, width, rows);
-    // Screen pixels are B, G, R, 0: a 32-bit source's fourth byte stays behind.
-    if (bitsPerPixel == 32)
-        for (std::size_t i = 3; i < dst.bits.size(); i += 4) dst.bits[i] = 0;
     return registry().add(Object(std::move(dst)));
 }
 

@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 using namespace vorlet;
@@ -566,6 +567,20 @@ TEST(GdiCreateFromDib, DecodesEveryDepth) {
     const GdiHandle h32 = createBitmapFromDib(1, 1, 32, w32, 4);
     EXPECT_EQ(pixel(h32, 0, 0), rgb(3, 2, 1));
     EXPECT_EQ(bitmapBits(h32)[3], 0);
+    // Two rows of two, bottom first or (a negative height) top first; a
+    // buffer short of the rows is refused.
+    const std::uint8_t bottomFirst32[16] = {10, 20, 30, 1, 40, 50, 60, 2, 70, 80, 90, 3, 100, 110, 120, 4};
+    std::uint8_t topFirst32[16];
+    std::memcpy(topFirst32, bottomFirst32 + 8, 8);
+    std::memcpy(topFirst32 + 8, bottomFirst32, 8);
+    using Rows = std::pair<const std::uint8_t*, int>;
+    for (const auto& [rows, height] : {Rows{bottomFirst32, 2}, Rows{topFirst32, -2}}) {
+        const GdiHandle h = createBitmapFromDib(2, height, 32, rows, 16);
+        EXPECT_EQ(pixel(h, 0, 0), rgb(90, 80, 70)) << height;
+        EXPECT_EQ(pixel(h, 1, 1), rgb(60, 50, 40)) << height;
+        EXPECT_TRUE(deleteObject(h));
+    }
+    EXPECT_EQ(createBitmapFromDib(2, 2, 32, bottomFirst32, 15), 0);
     for (GdiHandle h : {h16, h8, h4, h1, h32}) EXPECT_TRUE(deleteObject(h));
     deleteDC(dc);
 }
