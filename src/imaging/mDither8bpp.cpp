@@ -57,7 +57,7 @@ void mDither8bpp::BuildDitherTables() {
 
 bool mDither8bpp::transform_to_8bit(Surface& source, Surface& destination, PaletteSample sample,
                                     IndexedPicture* kept) {
-    if (kept) *kept = IndexedPicture{};
+    if (kept) kept->clear();
     const std::int32_t width = CLng(source.Width());
     const std::int32_t height = CLng(source.Height());
     if (!capture(source, width, height)) return false;

@@ -105,7 +105,7 @@ private:
 // pixel is collected on its own only once the picture has shown more than
 // 256 colours and is no longer kept.
 bool collectColors(ImportPalette& ip, Surface& pic, IndexedPicture* kept) {
-    if (kept) *kept = IndexedPicture{};
+    if (kept) kept->clear();
     if (!readPictureBits(pic, ip.PicData)) return false;
     const PictureBits& bits = ip.PicData;
     std::int32_t w = 0, h = 0;

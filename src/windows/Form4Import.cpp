@@ -242,20 +242,36 @@ void Form4::elboton2_Click() {
         IndexedPicture picture;
     };
     std::vector<Kept> kept;
+    // Their memory is taken at once, before the pictures' working memory
+    // comes and goes: taken picture by picture, the two would interleave and
+    // leave the memory in pieces.
+    const std::size_t frameBytes = std::size_t(doc.SprHeader.Width) * std::size_t(doc.SprHeader.Height);
+    for (int i = 0; i <= listed - 1; ++i) {
+        if (!File1->Selected(i)) continue;
+        kept.push_back({i, {}});
+        kept.back().picture.indices.reserve(frameBytes);
+    }
+    // The kept picture of entry i, each pass walking `kept` along the list.
+    auto keptFor = [&kept](std::size_t& cursor, int i) -> IndexedPicture* {
+        if (cursor < kept.size() && kept[cursor].position == i) return &kept[cursor++].picture;
+        return nullptr;
+    };
 
     // 7. First pass: the palette.
+    std::size_t first = 0;
     for (int i = 0; i <= File1->ListCount() - 1 && !progress.aborted(); ++i) {
         DoEvents();
         if (!File1->Selected(i)) continue;
-        kept.push_back({i, {}});
-        IndexedPicture& picture = kept.back().picture;
-        if (!loadStretchReduce(i, true, &picture)) return fail(i);
+        IndexedPicture unkept;
+        IndexedPicture* picture = keptFor(first, i);
+        if (!picture) picture = &unkept;
+        if (!loadStretchReduce(i, true, picture)) return fail(i);
         progress.step("Picture Color Lookup...");
         // A reduced picture comes with its colours; any other is read for them.
-        if (!picture.empty())
-            CollectPictureColors(picture);
+        if (!picture->empty())
+            CollectPictureColors(*picture);
         else
-            CollectPictureColors(buffer2, picture);
+            CollectPictureColors(buffer2, *picture);
         progress.advance();
     }
 
@@ -286,13 +302,12 @@ void Form4::elboton2_Click() {
     }
 
     // 13. Second pass: the frames.
-    std::size_t next = 0;
+    std::size_t second = 0;
     for (int i = 0; i <= File1->ListCount() - 1 && !progress.aborted(); ++i) {
         if (!File1->Selected(i)) continue;
         // The file-list position, not the frame number.
         progress.step("Frame " + std::to_string(i));
-        IndexedPicture* picture = nullptr;
-        if (next < kept.size() && kept[next].position == i) picture = &kept[next++].picture;
+        IndexedPicture* picture = keptFor(second, i);
         if (picture && !picture->empty()) {
             // The frame takes the kept picture's memory over.
             if (!AddFrame(*picture)) return fail(i);

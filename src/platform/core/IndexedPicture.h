@@ -20,6 +20,12 @@ struct IndexedPicture {
     std::vector<std::uint8_t> indices;
 
     bool empty() const { return indices.empty(); }
+    // Empties the picture, keeping its memory for the next one.
+    void clear() {
+        width = height = 0;
+        colors.clear();
+        indices.clear();
+    }
 };
 
 }  // namespace vorlet
