@@ -5,9 +5,9 @@
 
 #include <QEvent>
 #include <QGuiApplication>
-#include <QScrollBar>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScrollBar>
 
 #include <algorithm>
 
