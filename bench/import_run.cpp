@@ -1,8 +1,16 @@
 // The Add Frame/s run end to end, as a user starts it: TGA pictures of
-// 256 x 256 with tens of thousands of colours each, both passes, the progress
-// window and the throttled event-loop yield. Reports milliseconds per picture
-// and, from a second run that times each step the import takes on the same
-// pictures, the share of each stage.
+// 256 x 256 (or 64 x 64) with thousands of colours each, both passes, the
+// main window and the progress window on screen and the throttled event-loop
+// yield. Reports milliseconds per picture and the share of the run spent in
+// the yield hook, and labels each run with a hash of the sprite it made (the
+// bytes a save writes), so that a faster import can be shown to make the same
+// sprite. A second benchmark times each step the import takes on the same
+// pictures and reports the share of each stage.
+//
+// With VORLET_BENCH_KEEP set to a folder, the pictures are written into it
+// (pictures-COUNT-SIDE/) and kept, and each run's sprite is saved there
+// (import-COUNT-SIDE.spr): the same pictures can then be given to another
+// program, and the sprite checked byte for byte.
 
 #include "controls/elboton.h"
 #include "controls/elcombo.h"
@@ -27,6 +35,8 @@
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -40,21 +50,20 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr int kSide = 256;
 constexpr int kTga = 2;  // the file-type list's TGA entry
 // How often the program runs its yield hook (see installQtServices).
 constexpr std::int32_t kYieldsPerHookRun = 256;
 
 // Fractal-like picture k: smooth gradients, a ripple and a little noise, so
 // nearly every pixel has a colour of its own (as a plasma picture does).
-void paintPicture(Surface& s, int k) {
-    std::vector<std::uint8_t> bits(std::size_t(kSide) * kSide * 4);
+void paintPicture(Surface& s, int side, int k) {
+    std::vector<std::uint8_t> bits(std::size_t(side) * side * 4);
     std::uint32_t seed = 0x9E3779B9u * std::uint32_t(k + 1);
-    for (int y = 0; y < kSide; ++y)
-        for (int x = 0; x < kSide; ++x) {
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
             seed = seed * 1664525u + 1013904223u;
             const int noise = int(seed >> 28);
-            std::uint8_t* p = &bits[(std::size_t(y) * kSide + x) * 4];
+            std::uint8_t* p = &bits[(std::size_t(y) * side + x) * 4];
             p[2] = std::uint8_t(x + ((y * k) >> 4) + (noise & 3));
             p[1] = std::uint8_t(y + ((x * x) >> 9) + k * 7);
             p[0] = std::uint8_t(((x * y) >> 8) + (x ^ y) / 4 + noise + k * 29);
@@ -63,34 +72,72 @@ void paintPicture(Surface& s, int k) {
     setBitmapBits(s.Image(), std::int64_t(bits.size()), bits.data());
 }
 
+// The folder asked for with VORLET_BENCH_KEEP, empty when none was.
+std::string keepFolder() {
+    const char* keep = std::getenv("VORLET_BENCH_KEEP");
+    return keep ? keep : "";
+}
+
+std::string caseName(int count, int side) {
+    return std::to_string(count) + "-" + std::to_string(side);
+}
+
 class PictureFolder {
 public:
-    explicit PictureFolder(int count) {
-        path_ = (std::filesystem::temp_directory_path() / ("vorlet-import-bench-" + std::to_string(count)))
-                    .string();
+    PictureFolder(int count, int side) : keep_(!keepFolder().empty()) {
+        // A folder of this process's own: others may run the benchmark too.
+        path_ = keep_ ? (std::filesystem::path(keepFolder()) / ("pictures-" + caseName(count, side))).string()
+                      : (std::filesystem::temp_directory_path() /
+                         ("vorlet-import-bench-" + std::to_string(getpid()) + "-" + caseName(count, side)))
+                            .string();
         std::filesystem::remove_all(path_);
         std::filesystem::create_directories(path_);
-        Surface s(kSide, kSide);
+        Surface s(side, side);
         SaveTGA writer;
         for (int k = 0; k < count; ++k) {
-            paintPicture(s, k);
+            paintPicture(s, side, k);
             char name[32];
-            std::snprintf(name, sizeof name, "frame%03d.tga", k);
+            std::snprintf(name, sizeof name, "frame%04d.tga", k);
             writer.SaveTGAinFile(path_ + "/" + name, s, false);
         }
     }
-    ~PictureFolder() { std::filesystem::remove_all(path_); }
+    ~PictureFolder() {
+        if (!keep_) std::filesystem::remove_all(path_);
+    }
     const std::string& path() const { return path_; }
 
 private:
+    bool keep_;
     std::string path_;
 };
 
-// The main window with a new 256 x 256 sprite and the Add Frame/s window on
-// the folder, every picture selected.
-windows::Form4& openImport(const std::string& folder) {
+// 64-bit FNV-1a of the bytes a save writes for the sprite. The sprite goes
+// through a file, read back a little at a time, so that the hash adds no
+// copy of the frames to the run's peak memory.
+std::string spriteHash(const SpriteDocument& doc, const std::string& file) {
+    if (!SaveSprite(doc, file)) return "sprite_not_saved";
+    std::FILE* in = std::fopen(file.c_str(), "rb");
+    if (!in) return "sprite_not_saved";
+    std::uint64_t h = 14695981039346656037ull;
+    std::vector<std::uint8_t> chunk(1 << 16);
+    for (std::size_t n; (n = std::fread(chunk.data(), 1, chunk.size(), in)) > 0;)
+        for (std::size_t i = 0; i < n; ++i) {
+            h ^= chunk[i];
+            h *= 1099511628211ull;
+        }
+    std::fclose(in);
+    char text[40];
+    std::snprintf(text, sizeof text, "sprite_fnv=%016llx", static_cast<unsigned long long>(h));
+    return text;
+}
+
+// The main window on screen, as the program shows it, with a new sprite of
+// the pictures' size, and the Add Frame/s window on the folder, every picture
+// selected.
+windows::Form4& openImport(const std::string& folder, int side) {
     auto& main = qt::Forms::get<windows::Form1>();
-    NewSprite(kSide, kSide, 2, 0);
+    main.Show();
+    NewSprite(side, side, 2, 0);
     main.ellabel10->setCaption(TexFormatName(0));
     windows::Form1::SetButtonState(main.elboton4, true);
     main.elboton4_Click();
@@ -99,12 +146,14 @@ windows::Form4& openImport(const std::string& folder) {
     form.Dir1_Change();
     form.Combo1->SetListIndex(kTga);
     form.Combo1_Click();
-    for (int i = 0; i < form.File1->ListCount(); ++i) form.File1->setSelected(i, true);
+    // All of them, as a Shift+click from the first to the last selects them.
+    form.File1->selectAll();
     form.File1->setListIndex(form.File1->ListCount() - 1);
     form.File1_Click();
     // The windows on screen as the user sees them when pressing Ok: their
-    // first paint is not part of the run.
-    QCoreApplication::processEvents();
+    // first paint, and the activation that follows showing a window, are not
+    // part of the run.
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
     return form;
 }
 
@@ -115,7 +164,8 @@ void closeAll() {
 
 void BM_ImportRun(benchmark::State& state) {
     const int count = int(state.range(0));
-    PictureFolder folder(count);
+    const int side = int(state.range(1));
+    PictureFolder folder(count, side);
     RecordingMessages messages;
     MessageService* previousMessages = setMessageService(&messages);
     double seconds = 0;
@@ -133,7 +183,7 @@ void BM_ImportRun(benchmark::State& state) {
         kYieldsPerHookRun);
     for (auto _ : state) {
         state.PauseTiming();
-        openImport(folder.path());
+        openImport(folder.path(), side);
         messages.shown.clear();
         state.ResumeTiming();
         const auto start = Clock::now();
@@ -143,6 +193,9 @@ void BM_ImportRun(benchmark::State& state) {
         if (messages.shown != std::vector<std::string>{"Frames Generated Successfully !"} ||
             spriteDocument().SprHeader.NumFrames != count)
             state.SkipWithError("the import did not complete");
+        const std::string sprite = keepFolder().empty() ? folder.path() + "/import.spr"
+                                                        : keepFolder() + "/import-" + caseName(count, side) + ".spr";
+        state.SetLabel(spriteHash(spriteDocument(), sprite));
         closeAll();
         state.ResumeTiming();
     }
@@ -152,10 +205,11 @@ void BM_ImportRun(benchmark::State& state) {
     state.counters["share_in_yield_hook"] = inHook / seconds;
 }
 
-// The same run, step by step as the import takes it, each stage on its own
-// clock. The yields are counted per stage in a first, untimed pass; each then
-// costs what a yield through the program's hook costs when the event loop has
-// nothing to do, and that time moves from its stage to the yields.
+// The same run, step by step as the import takes it (the second pass maps
+// each picture the first pass kept), each stage on its own clock. The yields
+// are counted per stage in a first, untimed pass; each then costs what a
+// yield through the program's hook costs when the event loop has nothing to
+// do, and that time moves from its stage to the yields.
 enum Stage { Decode, Stretch, Count, Reduce, Collect, Palette, Map, Yields, kStages };
 const char* const kStageNames[kStages] = {"decode", "stretch",  "colour_count", "reduction",
                                           "collection", "palette", "mapping", "yields"};
@@ -165,13 +219,13 @@ struct StageTimes {
     long yields[kStages] = {};
 };
 
-void runStages(const std::string& folder, int count, StageTimes& t, const long* yieldCounter) {
-    windows::Form4& form = openImport(folder);
+void runStages(const std::string& folder, int count, int side, StageTimes& t, const long* yieldCounter) {
+    windows::Form4& form = openImport(folder, side);
     Surface& buffer1 = form.Buffer1->surface();
     Surface& buffer2 = form.Buffer2->surface();
     Surface& colours = form.taviPalette->surface();
-    buffer2.setWidth(float(kSide));
-    buffer2.setHeight(float(kSide));
+    buffer2.setWidth(float(side));
+    buffer2.setHeight(float(side));
     ProcessPicture1 counter;
     mDither8bpp dither;
     ResetFrames(spriteDocument());
@@ -182,24 +236,31 @@ void runStages(const std::string& folder, int count, StageTimes& t, const long* 
         t.seconds[stage] += std::chrono::duration<double>(Clock::now() - start).count();
         if (yieldCounter) t.yields[stage] += *yieldCounter - before;
     };
-    auto loadStretchReduce = [&](int i) {
+    auto loadStretchReduce = [&](int i, IndexedPicture& kept) {
         std::int32_t index = i;
         timed(Decode, [&] { form.LoadPictureInto(index, buffer1); });
         timed(Stretch, [&] {
-            stretchBlt(buffer2.hDC(), 0, 0, kSide, kSide, buffer1.hDC(), 0, 0, buffer1.widthPixels(),
+            stretchBlt(buffer2.hDC(), 0, 0, side, side, buffer1.hDC(), 0, 0, buffer1.widthPixels(),
                        buffer1.heightPixels(), kSrcCopy);
         });
         bool more = false;
         timed(Count, [&] { more = counter.is_more_than_256(buffer2); });
         if (more)
             timed(Reduce, [&] {
-                dither.transform_to_8bit(buffer2, buffer2, mDither8bpp::PaletteSample::FitIn150);
+                dither.transform_to_8bit(buffer2, buffer2, mDither8bpp::PaletteSample::FitIn150, &kept);
             });
     };
     ResetColorList();
+    std::vector<IndexedPicture> kept(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
-        loadStretchReduce(i);
-        timed(Collect, [&] { CollectPictureColors(buffer2); });
+        IndexedPicture& picture = kept[std::size_t(i)];
+        loadStretchReduce(i, picture);
+        timed(Collect, [&] {
+            if (!picture.empty())
+                CollectPictureColors(picture);
+            else
+                CollectPictureColors(buffer2, picture);
+        });
     }
     timed(Palette, [&] {
         DrawColorList(colours);
@@ -207,26 +268,24 @@ void runStages(const std::string& folder, int count, StageTimes& t, const long* 
             dither.transform_to_8bit(colours, colours, mDither8bpp::PaletteSample::EveryPixel);
         BuildFinalPalette(colours);
     });
-    for (int i = 0; i < count; ++i) {
-        loadStretchReduce(i);
-        timed(Map, [&] { AddFrame(buffer2); });
-    }
+    for (int i = 0; i < count; ++i) timed(Map, [&] { AddFrame(kept[std::size_t(i)]); });
     if (spriteDocument().SprHeader.NumFrames != count) std::abort();
     closeAll();
 }
 
 void BM_ImportStages(benchmark::State& state) {
     const int count = int(state.range(0));
-    PictureFolder folder(count);
+    const int side = int(state.range(1));
+    PictureFolder folder(count, side);
     StageTimes counted;
     {
         long yields = 0;
         setYieldHook([&yields] { ++yields; });
-        runStages(folder.path(), count, counted, &yields);
+        runStages(folder.path(), count, side, counted, &yields);
         qt::installQtServices();  // the program's hook, as it installs it
     }
     StageTimes t;
-    for (auto _ : state) runStages(folder.path(), count, t, nullptr);
+    for (auto _ : state) runStages(folder.path(), count, side, t, nullptr);
 
     // A yield through the program's hook when the event loop has nothing to do.
     const long probe = 1 << 22;
@@ -253,8 +312,16 @@ void BM_ImportStages(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_ImportRun)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ImportStages)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Pictures, side.
+void importCases(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"pictures", "side"});
+    for (int count : {10, 100, 1000}) b->Args({count, 256});
+    b->Args({1000, 64});
+    b->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+BENCHMARK(BM_ImportRun)->Apply(importCases);
+BENCHMARK(BM_ImportStages)->Apply(importCases);
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -50,19 +50,22 @@ void elprogress::obtener_imagen_fondo(std::int32_t hdc, std::int32_t x, std::int
     m_BackY = y;
 }
 
-void elprogress::Redraw() {
+std::int32_t elprogress::litFor(std::int32_t value) const {
     const float sw = static_cast<float>(ScaleWidth());
     const std::int64_t blocks = static_cast<std::int64_t>(std::floor(sw / kBlockPitch));
     // 64-bit product: a huge Value cannot wrap into a negative count. A Max of
     // 0 (set to 0 or below, or an empty job) lights nothing.
-    std::int64_t lit = 0;
-    if (m_Max != 0) {
-        const double product = static_cast<double>(m_Value) * static_cast<double>(blocks);
-        const double share = std::floor(product / static_cast<double>(m_Max));
-        // Blocks past the right edge are cut off anyway: draw one beyond at most.
-        lit = static_cast<std::int64_t>(std::clamp(share, 0.0, static_cast<double>(blocks + 1)));
-    }
-    lit_ = static_cast<std::int32_t>(lit);
+    if (m_Max == 0) return 0;
+    const double product = static_cast<double>(value) * static_cast<double>(blocks);
+    const double share = std::floor(product / static_cast<double>(m_Max));
+    // Blocks past the right edge are cut off anyway: draw one beyond at most.
+    return static_cast<std::int32_t>(std::clamp(share, 0.0, static_cast<double>(blocks + 1)));
+}
+
+void elprogress::Redraw() {
+    const float sw = static_cast<float>(ScaleWidth());
+    const std::int32_t lit = litFor(m_Value);
+    lit_ = lit;
 
     Cls();
     if (m_BackHdc != 0) {
@@ -75,7 +78,7 @@ void elprogress::Redraw() {
                        static_cast<std::uint32_t>(m_BlendLong));
     }
     const std::uint32_t color = image().ForeColor();
-    for (std::int64_t k = 0; k < lit; ++k) {
+    for (std::int32_t k = 0; k < lit; ++k) {
         const int left = static_cast<int>(kBlockPitch * k + kBlockLeft);
         Box(left, kBlockTop, left + kBlockWidth - 1, kBlockTop + kBlockHeight - 1, color);
     }
@@ -145,7 +148,11 @@ void elprogress::setValue(std::int32_t v) {
     if (v < m_Min) v = m_Min;
     if (v > m_Max) v = m_Max;
     m_Value = v;
-    Redraw();
+    // A job steps its bar once per item, far more often than a block changes:
+    // a value that lights the blocks already lit would redraw the same bar.
+    // (A blended background is blended afresh by every redraw, so a bar on
+    // one is always redrawn.)
+    if (litFor(v) != lit_ || m_BackHdc != 0) Redraw();
     PropertyChanged("Value");
 }
 

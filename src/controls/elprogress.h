@@ -43,6 +43,8 @@ protected:
 
 private:
     void Redraw();
+    // The blocks `value` lights at the bar's width and Max.
+    std::int32_t litFor(std::int32_t value) const;
 
     std::int32_t m_Min = 0;
     std::int32_t m_Max = 10;

@@ -5,6 +5,7 @@
 #include "platform/core/Gdi.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace vorlet {
 
@@ -75,6 +76,20 @@ std::uint8_t cPal8bpp::ClosestIndex(std::uint8_t red, std::uint8_t green, std::u
     if (m_hPal == 0) return 0;
     // The logical palette holds red and blue exchanged: so does the colour.
     return static_cast<std::uint8_t>(m_Lookup.nearest(blue, green, red));
+}
+
+void cPal8bpp::ClosestIndexGrid16(std::int32_t step, std::uint8_t (&out)[16][16][16]) const {
+    if (m_hPal == 0) {
+        std::memset(out, 0, sizeof out);
+        return;
+    }
+    // The logical palette holds red and blue exchanged: its grid runs blue,
+    // green, red.
+    std::uint8_t byBlue[16][16][16];
+    m_Lookup.nearestOnGrid(16, step, &byBlue[0][0][0]);
+    for (int r = 0; r < 16; ++r)
+        for (int g = 0; g < 16; ++g)
+            for (int b = 0; b < 16; ++b) out[r][g][b] = byBlue[b][g][r];
 }
 
 void cPal8bpp::ClosestColor(std::uint8_t red, std::uint8_t green, std::uint8_t blue,

@@ -32,6 +32,10 @@ public:
     void ClosestColor(std::uint8_t red, std::uint8_t green, std::uint8_t blue,
                       std::uint8_t& outRed, std::uint8_t& outGreen, std::uint8_t& outBlue) const;
     std::uint8_t ClosestIndex(std::uint8_t red, std::uint8_t green, std::uint8_t blue) const;
+    // ClosestIndex(step r, step g, step b) into out[r][g][b] for r, g and b
+    // from 0 to 15, where 15 step <= 255: the same answers, found without
+    // searching the whole palette for each.
+    void ClosestIndexGrid16(std::int32_t step, std::uint8_t (&out)[16][16][16]) const;
     bool IsGreyScale() const;
 
     void CreateGreyScale(std::int32_t level);

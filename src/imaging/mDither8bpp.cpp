@@ -3,6 +3,7 @@
 #include "imaging/cDIB.h"
 #include "imaging/cPal8bpp.h"
 #include "platform/core/Convert.h"
+#include "platform/core/IndexedPicture.h"
 #include "platform/core/Picture.h"
 #include "platform/core/Surface.h"
 
@@ -54,22 +55,70 @@ void mDither8bpp::BuildDitherTables() {
             for (int b = 0; b < 6; ++b) m_Cube6[r][g][b] = static_cast<std::uint8_t>(r + 6 * g + 36 * b);
 }
 
-bool mDither8bpp::transform_to_8bit(Surface& source, Surface& destination, PaletteSample sample) {
-    cDIB capture;
-    if (!capture.CreateFromHdc(source.hDC(), CLng(source.Width()), CLng(source.Height()))) return false;
+bool mDither8bpp::transform_to_8bit(Surface& source, Surface& destination, PaletteSample sample,
+                                    IndexedPicture* kept) {
+    if (kept) kept->clear();
+    const std::int32_t width = CLng(source.Width());
+    const std::int32_t height = CLng(source.Height());
+    if (!capture(source, width, height)) return false;
 
     const std::int32_t scaleWidth = CLng(source.ScaleWidth());
     const std::int32_t scaleHeight = CLng(source.ScaleHeight());
-    capture.Stretch(source.hDC(), 0, 0, scaleWidth, scaleHeight, 0, 0, 0, 0, kSrcCopy);
+    // The capture of a whole picture drawn back where it came from at its own
+    // size would change nothing.
+    const bool wholePicture = width == scaleWidth && height == scaleHeight &&
+                              source.widthPixels() == width && source.heightPixels() == height;
+    if (!wholePicture) m_Capture.Stretch(source.hDC(), 0, 0, scaleWidth, scaleHeight, 0, 0, 0, 0, kSrcCopy);
 
-    cDIB result;
-    result.Destroy();
     // Without an 8-bit result there is nothing to draw back; leave the picture.
-    if (!ConvertTo8bpp(capture, result, sample)) return false;
+    if (!ConvertTo8bpp(m_Capture, m_Result, sample)) return false;
 
-    result.Stretch(destination.hDC(), 0, 0, scaleWidth, scaleHeight, 0, 0, 0, 0, kSrcCopy);
+    m_Result.Stretch(destination.hDC(), 0, 0, scaleWidth, scaleHeight, 0, 0, 0, 0, kSrcCopy);
     destination.Refresh();
+    // Drawn one to one, every pixel is exactly its index's colour-table entry.
+    if (kept && m_Result.Width() == scaleWidth && m_Result.Height() == scaleHeight &&
+        destination.widthPixels() == scaleWidth && destination.heightPixels() == scaleHeight)
+        keepIndexed(m_Result, *kept);
     return true;
+}
+
+bool mDither8bpp::capture(Surface& source, std::int32_t width, std::int32_t height) {
+    // The bitmap of the last capture serves again when it has the size and
+    // the source's image fills it whole, so that nothing of the last picture
+    // stays: the copy then gives what a new, cleared bitmap would hold.
+    const bool filled = width > 0 && height > 0 && source.widthPixels() >= width && source.heightPixels() >= height;
+    if (!filled || !sameBitmap(m_Capture, width, height, 32))
+        return m_Capture.CreateFromHdc(source.hDC(), width, height);
+    bitBlt(m_Capture.hDIBDC(), 0, 0, width, height, source.hDC(), 0, 0, kSrcCopy);
+    return true;
+}
+
+bool mDither8bpp::sameBitmap(const cDIB& dib, std::int32_t width, std::int32_t height, std::int32_t bpp) {
+    return dib.hDIB() != 0 && dib.Width() == width && dib.Height() == height && dib.Bpp() == bpp;
+}
+
+void mDither8bpp::keepIndexed(const cDIB& result, IndexedPicture& kept) const {
+    const std::int32_t w = result.Width(), h = result.Height();
+    kept.width = w;
+    kept.height = h;
+    kept.indices.resize(std::size_t(w) * std::size_t(h));
+    // Palette entry to kept colour, -1 until the entry first appears.
+    std::array<std::int16_t, 256> order;
+    order.fill(-1);
+    std::uint8_t* out = kept.indices.data();
+    for (std::int32_t y = 0; y < h; ++y, out += w) {
+        const std::uint8_t* row =
+            result.lpBits() + std::size_t(h - 1 - y) * std::size_t(result.BytesPerScanline());
+        for (std::int32_t x = 0; x < w; ++x) {
+            const std::uint8_t entry = row[x];
+            if (order[entry] < 0) {
+                order[entry] = static_cast<std::int16_t>(kept.colors.size());
+                const std::uint8_t* e = m_Pal.data() + 4 * std::size_t(entry);
+                kept.colors.push_back(RgbQuad{e[0], e[1], e[2], 0});
+            }
+            out[x] = static_cast<std::uint8_t>(order[entry]);
+        }
+    }
 }
 
 bool mDither8bpp::ConvertTo8bpp(const cDIB& source, cDIB& result, PaletteSample sample) {
@@ -78,21 +127,8 @@ bool mDither8bpp::ConvertTo8bpp(const cDIB& source, cDIB& result, PaletteSample 
     cPal8bpp palette;
     if (m_PaletteMode == 1) {
         // The palette comes from a copy shrunk to fit the sample box, or from
-        // the picture itself when every pixel counts.
-        cDIB work;
-        bool sampled = false;
-        if (sample == PaletteSample::FitIn150) {
-            if (const auto picture = source.Image()) {
-                if (work.CreateFromStdPicture(picture.get(), true) != 0) {
-                    std::int32_t left = 0, top = 0, fitWidth = 0, fitHeight = 0;
-                    work.GetBestFitInfo(kSampleBox, kSampleBox, left, top, fitWidth, fitHeight, false);
-                    work.Resize(fitWidth, fitHeight, true);
-                    sampled = work.hDIB() != 0 && work.Width() == fitWidth && work.Height() == fitHeight;
-                }
-            }
-        }
-        // Should the sample be missing, the full picture still gives a palette.
-        palette.CreateOptimal(sampled ? work : source, 256, 8, 1.0f, 1.0f, 1.0f);
+        // the picture itself when it fits the box or every pixel counts.
+        palette.CreateOptimal(paletteSample(source, sample), 256, 8, 1.0f, 1.0f, 1.0f);
         BuildLut16(palette);
     } else {
         palette.CreateHalftone(4);
@@ -104,7 +140,11 @@ bool mDither8bpp::ConvertTo8bpp(const cDIB& source, cDIB& result, PaletteSample 
         m_Pal.fill(0);
     const std::vector<std::uint8_t> pal(m_Pal.begin(), m_Pal.end());
 
-    if (!result.Create(source.Width(), source.Height(), 8)) return false;
+    // A result of the size from before serves again: the dither sets every
+    // pixel, and the rows' padding it leaves was cleared when it was made.
+    if (!sameBitmap(result, source.Width(), source.Height(), 8) &&
+        !result.Create(source.Width(), source.Height(), 8))
+        return false;
     result.SetPalette(pal);
 
     m_SrcPixels = MapDib32Pixels(source);
@@ -122,13 +162,23 @@ bool mDither8bpp::ConvertTo8bpp(const cDIB& source, cDIB& result, PaletteSample 
     return true;
 }
 
+const cDIB& mDither8bpp::paletteSample(const cDIB& source, PaletteSample sample) {
+    if (sample != PaletteSample::FitIn150) return source;
+    std::int32_t left = 0, top = 0, fitWidth = 0, fitHeight = 0;
+    source.GetBestFitInfo(kSampleBox, kSampleBox, left, top, fitWidth, fitHeight, false);
+    if (fitWidth == source.Width() && fitHeight == source.Height()) return source;
+    // Rows and columns dropped by the nearest-neighbour stretch; the bitmap
+    // of the last sample serves again at the same size, since the stretch
+    // covers it whole.
+    if (!sameBitmap(m_Sample, fitWidth, fitHeight, 32) && !m_Sample.Create(fitWidth, fitHeight, 32))
+        return source;  // without a sample, the full picture still gives a palette
+    source.Stretch(m_Sample.hDIBDC(), 0, 0, fitWidth, fitHeight, 0, 0, source.Width(), source.Height(), kSrcCopy);
+    return m_Sample;
+}
+
 void mDither8bpp::BuildLut16(const cPal8bpp& palette) {
-    for (int r = 0; r < 16; ++r)
-        for (int g = 0; g < 16; ++g)
-            for (int b = 0; b < 16; ++b)
-                m_Lut16[r][g][b] = palette.ClosestIndex(static_cast<std::uint8_t>(17 * r),
-                                                        static_cast<std::uint8_t>(17 * g),
-                                                        static_cast<std::uint8_t>(17 * b));
+    // m_Lut16[r][g][b] = ClosestIndex(17 r, 17 g, 17 b) for every level.
+    palette.ClosestIndexGrid16(17, m_Lut16);
 }
 
 // One ordered-dither pass over the attached views: each channel, offset by

@@ -4,6 +4,8 @@
 // dither at 16 levels per channel through a 16 x 16 x 16 table of nearest
 // palette indices. Also writes a surface as a 32-bit BMP file.
 
+#include "imaging/cDIB.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -11,8 +13,8 @@
 namespace vorlet {
 
 class Surface;
-class cDIB;
 class cPal8bpp;
+struct IndexedPicture;
 
 class mDither8bpp {
 public:
@@ -25,8 +27,12 @@ public:
     mDither8bpp();
 
     // False when the source cannot be captured; the surfaces are then untouched.
+    // With `kept`, the reduced picture drawn onto the destination is also
+    // given as its palette's colours and an index per pixel; `kept` stays
+    // empty when the result is drawn at another size than it was made.
     bool transform_to_8bit(Surface& source, Surface& destination,
-                           PaletteSample sample = PaletteSample::FitIn150);
+                           PaletteSample sample = PaletteSample::FitIn150,
+                           IndexedPicture* kept = nullptr);
     // True only when the whole file was written.
     bool save_bmp(const std::string& fileName, Surface& surface);
 
@@ -40,12 +46,21 @@ private:
     };
 
     void BuildDitherTables();
+    // The source surface's picture, at its outer size, into m_Capture.
+    bool capture(Surface& source, std::int32_t width, std::int32_t height);
     bool ConvertTo8bpp(const cDIB& source, cDIB& result, PaletteSample sample);
+    // The pixels the octree palette is built from: `source` itself, or
+    // m_Sample holding it shrunk to fit the sample box.
+    const cDIB& paletteSample(const cDIB& source, PaletteSample sample);
+    static bool sameBitmap(const cDIB& dib, std::int32_t width, std::int32_t height, std::int32_t bpp);
     void BuildLut16(const cPal8bpp& palette);
     void DitherToCube();
     void DitherToLut();
     template <class Level, class Index>
     void ditherPass(const std::int32_t (&bayer)[4][4], std::int32_t centre, Level level, Index index);
+    // The 8-bit result, memory row 0 the bottom one, as colours of m_Pal in
+    // the order they first appear from the top row, and indices into them.
+    void keepIndexed(const cDIB& result, IndexedPicture& kept) const;
     static PixelView MapDib8Pixels(const cDIB& dib);
     static PixelView MapDib32Pixels(const cDIB& dib);
 
@@ -64,6 +79,11 @@ private:
     std::array<std::int32_t, 332> m_Quant6{};   // t = -51 .. 280
     std::uint8_t m_Cube6[6][6][6] = {};
     std::uint8_t m_Lut16[16][16][16] = {};
+    // The bitmaps of a conversion, kept for the next one: an import reduces
+    // picture after picture of one size.
+    cDIB m_Capture;
+    cDIB m_Sample;
+    cDIB m_Result;
 
     friend struct mDither8bppTestAccess;
 };

@@ -22,6 +22,7 @@ namespace vorlet {
 
 class Surface;
 struct ImportPalette;
+struct IndexedPicture;
 
 struct SpriteHeader {
     std::array<char, 4> Ident{};  // "IDSP"
@@ -118,6 +119,11 @@ bool EncodeSprite(const SpriteDocument& doc, Bytes& out);
 // whose image cannot be read, or a document already at kMaxSpriteFrames.
 bool AddFrame(SpriteDocument& doc, ImportPalette& ip, Surface& pic);
 bool AddFrame(Surface& pic);
+// The same from a picture kept by CollectPictureColors: each of its colours
+// is mapped to the nearest entry once, and the frame takes over the picture's
+// memory, which is left empty. The same refusals, for the kept size.
+bool AddFrame(SpriteDocument& doc, ImportPalette& ip, IndexedPicture& pic);
+bool AddFrame(IndexedPicture& pic);
 
 // Draws the frame shown at list position `frameIndex` into the picture, which
 // becomes Width x Height. For a position, slot or size that cannot be drawn

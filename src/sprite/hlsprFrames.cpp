@@ -7,6 +7,7 @@
 #include "platform/core/PictureBits.h"
 #include "sprite/mixpals.h"
 
+#include <array>
 #include <cmath>
 
 namespace vorlet {
@@ -31,23 +32,38 @@ void CopyPalToSprite(SpriteDocument& doc, const ImportPalette& ip) {
 
 void CopyPalToSprite() { CopyPalToSprite(spriteDocument(), importPalette()); }
 
-bool AddFrame(SpriteDocument& doc, ImportPalette& ip, Surface& pic) {
+namespace {
+
+// A new frame can be appended (the store is consistent and not full) and the
+// header's size is one a frame can have.
+bool roomForFrame(const SpriteDocument& doc) {
     const std::int32_t n = doc.SprHeader.NumFrames;
-    if (n < 0 || n >= kMaxSpriteFrames || doc.SprFrames.size() != std::size_t(n) ||
-        doc.FrameOrder.size() != std::size_t(n))
-        return false;
+    return n >= 0 && n < kMaxSpriteFrames && doc.SprFrames.size() == std::size_t(n) &&
+           doc.FrameOrder.size() == std::size_t(n) && doc.SprHeader.Width >= 1 && doc.SprHeader.Height >= 1;
+}
+
+// Appends the frame made aside: nothing reached through a yield ever sees
+// half a frame.
+void appendFrame(SpriteDocument& doc, FrameData&& frame) {
+    const std::int32_t n = doc.SprHeader.NumFrames;
+    doc.SprFrames.push_back(std::move(frame));
+    doc.FrameOrder.push_back(n);
+    doc.SprHeader.NumFrames = n + 1;
+}
+
+}  // namespace
+
+bool AddFrame(SpriteDocument& doc, ImportPalette& ip, Surface& pic) {
+    if (!roomForFrame(doc)) return false;
     // Every frame has the header's size; a picture of another size would make
     // a frame that cannot be drawn or saved.
     const std::int32_t w = doc.SprHeader.Width;
     const std::int32_t h = doc.SprHeader.Height;
-    if (w < 1 || h < 1 || wholePixels(pic.ScaleWidth()) != w || wholePixels(pic.ScaleHeight()) != h)
-        return false;
+    if (wholePixels(pic.ScaleWidth()) != w || wholePixels(pic.ScaleHeight()) != h) return false;
     PictureBits bits;
     if (!readPictureBits(pic, bits) || bits.width() != w || bits.height() != h) return false;
 
-    if (n == 0) CopyPalToSprite(doc, ip);
-    // The frame is made aside and appended whole, so nothing reached through
-    // a yield ever sees half a frame.
+    if (doc.SprHeader.NumFrames == 0) CopyPalToSprite(doc, ip);
     FrameData frame;
     frame.Pixels.resize(std::size_t(w) * std::size_t(h));
     std::size_t p = 0;
@@ -59,13 +75,41 @@ bool AddFrame(SpriteDocument& doc, ImportPalette& ip, Surface& pic) {
                 NearestPaletteIndex(ip, bits.at(2, x, y), bits.at(1, x, y), bits.at(0, x, y)));
         }
     }
-    doc.SprFrames.push_back(std::move(frame));
-    doc.FrameOrder.push_back(n);
-    doc.SprHeader.NumFrames = n + 1;
+    appendFrame(doc, std::move(frame));
     return true;
 }
 
 bool AddFrame(Surface& pic) { return AddFrame(spriteDocument(), importPalette(), pic); }
+
+bool AddFrame(SpriteDocument& doc, ImportPalette& ip, IndexedPicture& pic) {
+    if (!roomForFrame(doc)) return false;
+    const std::int32_t w = doc.SprHeader.Width;
+    const std::int32_t h = doc.SprHeader.Height;
+    if (pic.width != w || pic.height != h || pic.indices.size() != std::size_t(w) * std::size_t(h) ||
+        pic.colors.size() > 256)
+        return false;
+
+    if (doc.SprHeader.NumFrames == 0) CopyPalToSprite(doc, ip);
+    // Every pixel of one colour gets the same entry: look each colour up once.
+    // An index past the picture's colours (none is made) would read entry 0.
+    std::array<std::uint8_t, 256> entry{};
+    for (std::size_t i = 0; i < pic.colors.size(); ++i) {
+        const RgbQuad& c = pic.colors[i];
+        entry[i] = static_cast<std::uint8_t>(NearestPaletteIndex(ip, c.red, c.green, c.blue));
+    }
+    FrameData frame;
+    frame.Pixels = std::move(pic.indices);
+    pic = IndexedPicture{};
+    std::uint8_t* row = frame.Pixels.data();
+    for (std::int32_t y = 0; y < h; ++y, row += w) {
+        DoEvents();
+        for (std::int32_t x = 0; x < w; ++x) row[x] = entry[row[x]];
+    }
+    appendFrame(doc, std::move(frame));
+    return true;
+}
+
+bool AddFrame(IndexedPicture& pic) { return AddFrame(spriteDocument(), importPalette(), pic); }
 
 bool DrawFrame(const SpriteDocument& doc, std::int32_t frameIndex, Surface& pic) {
     pic.Cls();

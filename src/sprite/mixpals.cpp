@@ -55,32 +55,124 @@ void ResetColorList(ImportPalette& ip) {
 
 void ResetColorList() { ResetColorList(importPalette()); }
 
-bool CollectPictureColors(ImportPalette& ip, Surface& pic) {
+namespace {
+
+// Stores the colour at the end of the list unless it is black (always at the
+// entry past the last stored one) or already stored.
+void listColor(ImportPalette& ip, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    const std::uint32_t k = ColorSet::key(r, g, b);
+    if (k == 0 || ip.listed_.contains(k)) return;
+    if (std::size_t(ip.ColorCount) >= ip.ColorList.size())
+        ip.ColorList.resize(std::size_t(ip.ColorCount) + 1 + kListStep);
+    ip.ColorList[std::size_t(ip.ColorCount)] = quadOf(r, g, b);
+    ip.listed_.insert(k);
+    ip.listedKeys_.push_back(k);
+    ++ip.ColorCount;
+    if (std::size_t(ip.ColorCount) >= ip.ColorList.size())
+        ip.ColorList.resize(ip.ColorList.size() + kListStep);
+}
+
+// The index of each of a picture's first 256 colours, looked up once per
+// pixel: a small open table, four times as many places as colours.
+class PictureColorIndex {
+public:
+    PictureColorIndex() { keys_.fill(kEmpty); }
+    // The colour's index, or -1 when it has none yet.
+    int find(std::uint32_t key) const {
+        for (std::uint32_t i = place(key);; i = (i + 1) & kMask) {
+            if (keys_[i] == key) return index_[i];
+            if (keys_[i] == kEmpty) return -1;
+        }
+    }
+    void insert(std::uint32_t key, std::uint8_t index) {
+        std::uint32_t i = place(key);
+        while (keys_[i] != kEmpty) i = (i + 1) & kMask;
+        keys_[i] = key;
+        index_[i] = index;
+    }
+
+private:
+    static constexpr std::uint32_t kPlaces = 1024, kMask = kPlaces - 1;
+    static constexpr std::uint32_t kEmpty = 0xFFFFFFFF;  // no 24-bit colour
+    static std::uint32_t place(std::uint32_t key) { return (key * 2654435761u) >> 22; }
+    std::array<std::uint32_t, kPlaces> keys_;
+    std::array<std::uint8_t, kPlaces> index_{};
+};
+
+// Collects the picture's colours and, with `kept`, keeps the picture as its
+// colours and indices. The list only changes at a colour's first appearance,
+// so the kept picture's colours are collected as they first appear, and every
+// pixel is collected on its own only once the picture has shown more than
+// 256 colours and is no longer kept.
+bool collectColors(ImportPalette& ip, Surface& pic, IndexedPicture* kept) {
+    if (kept) kept->clear();
     if (!readPictureBits(pic, ip.PicData)) return false;
     const PictureBits& bits = ip.PicData;
     std::int32_t w = 0, h = 0;
     scanBounds(pic, bits, w, h);
+    bool keeping = kept && w > 0 && h > 0;
+    PictureColorIndex index;
+    std::uint8_t* out = nullptr;
+    if (keeping) {
+        kept->width = w;
+        kept->height = h;
+        kept->indices.resize(std::size_t(w) * std::size_t(h));
+        out = kept->indices.data();
+    }
+    std::uint32_t lastKey = 0xFFFFFFFF;
+    std::uint8_t lastIndex = 0;
     for (std::int32_t y = 0; y < h; ++y) {
         DoEvents();
-        for (std::int32_t x = 0; x < w; ++x) {
-            const std::uint8_t r = bits.at(2, x, y), g = bits.at(1, x, y), b = bits.at(0, x, y);
-            const std::uint32_t k = ColorSet::key(r, g, b);
-            // Black is always at the entry past the last stored one.
-            if (k == 0 || ip.listed_.contains(k)) continue;
-            if (std::size_t(ip.ColorCount) >= ip.ColorList.size())
-                ip.ColorList.resize(std::size_t(ip.ColorCount) + 1 + kListStep);
-            ip.ColorList[std::size_t(ip.ColorCount)] = quadOf(r, g, b);
-            ip.listed_.insert(k);
-            ip.listedKeys_.push_back(k);
-            ++ip.ColorCount;
-            if (std::size_t(ip.ColorCount) >= ip.ColorList.size())
-                ip.ColorList.resize(ip.ColorList.size() + kListStep);
+        const std::uint8_t* p = bits.pixel(0, y);
+        for (std::int32_t x = 0; x < w; ++x, p += bits.bytesPerPixel) {
+            if (!keeping) {
+                listColor(ip, p[2], p[1], p[0]);
+                continue;
+            }
+            const std::uint32_t k = ColorSet::key(p[2], p[1], p[0]);
+            if (k != lastKey) {
+                int i = index.find(k);
+                if (i < 0) {
+                    listColor(ip, p[2], p[1], p[0]);
+                    if (kept->colors.size() == 256) {
+                        keeping = false;
+                        *kept = IndexedPicture{};
+                        continue;
+                    }
+                    i = static_cast<int>(kept->colors.size());
+                    kept->colors.push_back(RgbQuad{p[0], p[1], p[2], 0});
+                    index.insert(k, static_cast<std::uint8_t>(i));
+                }
+                lastKey = k;
+                lastIndex = static_cast<std::uint8_t>(i);
+            }
+            *out++ = lastIndex;
         }
     }
     return true;
 }
 
+}  // namespace
+
+bool CollectPictureColors(ImportPalette& ip, Surface& pic) { return collectColors(ip, pic, nullptr); }
+
 bool CollectPictureColors(Surface& pic) { return CollectPictureColors(importPalette(), pic); }
+
+bool CollectPictureColors(ImportPalette& ip, Surface& pic, IndexedPicture& kept) {
+    return collectColors(ip, pic, &kept);
+}
+
+bool CollectPictureColors(Surface& pic, IndexedPicture& kept) {
+    return CollectPictureColors(importPalette(), pic, kept);
+}
+
+void CollectPictureColors(ImportPalette& ip, const IndexedPicture& pic) {
+    // Its colours are in the order its pixels first show them, and a pixel
+    // whose colour is already listed changes nothing.
+    for (const RgbQuad& c : pic.colors) listColor(ip, c.red, c.green, c.blue);
+}
+
+void CollectPictureColors(const IndexedPicture& pic) { CollectPictureColors(importPalette(), pic); }
 
 std::int32_t colorListPictureHeight(std::int32_t colorCount) {
     if (colorCount < 0) colorCount = 0;

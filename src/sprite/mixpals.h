@@ -16,6 +16,7 @@
 
 #include "sprite/ColorSet.h"
 #include "platform/core/Gdi.h"
+#include "platform/core/IndexedPicture.h"
 #include "platform/core/PictureBits.h"
 
 #include <array>
@@ -80,6 +81,14 @@ void ResetColorList();
 // picture's image is not of 24 or 32 bits per pixel or has no pixels.
 bool CollectPictureColors(ImportPalette& ip, Surface& pic);
 bool CollectPictureColors(Surface& pic);
+// The same, also keeping the picture in `kept` as its colours and indices;
+// `kept` is left empty when the picture has more than 256 colours or was not
+// read.
+bool CollectPictureColors(ImportPalette& ip, Surface& pic, IndexedPicture& kept);
+bool CollectPictureColors(Surface& pic, IndexedPicture& kept);
+// Collects a kept picture's colours, as collecting its pixels would.
+void CollectPictureColors(ImportPalette& ip, const IndexedPicture& pic);
+void CollectPictureColors(const IndexedPicture& pic);
 
 // Lays the collected colours out on `pic`, 512 to a row, on a background of
 // the first colour, followed by black; the picture is cropped below them.

@@ -4,12 +4,14 @@
 //
 // Two passes over the file list. The first loads each selected picture,
 // stretches it to the frame size, reduces it when it has more than 256
-// colours and collects its colours; the collected colours are then laid out
-// as one picture, reduced the same way, and become the palette (the
-// transparent colour moved to entry 255 for the alpha formats). The second
-// pass loads, stretches and reduces each picture again and appends it as a
-// frame. The progress window shows where the run is; its Cancel is read
-// between pictures and after each pass.
+// colours, collects its colours and keeps it as those colours (at most 256)
+// and an index per pixel; the collected colours are then laid out as one
+// picture, reduced the same way, and become the palette (the transparent
+// colour moved to entry 255 for the alpha formats). The second pass appends
+// each kept picture as a frame, its colours mapped to the palette: loading,
+// stretching and reducing it again would only give the same pixels. The
+// progress window shows where the run is; its Cancel is read between
+// pictures and after each pass.
 //
 // A picture that passed the header check but does not decode (or a frame the
 // document refuses) stops the run: the document and the main window's list
@@ -47,6 +49,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vorlet::windows {
 
@@ -187,14 +190,15 @@ void Form4::elboton2_Click() {
         if (!colourCount) colourCount = std::make_unique<ProcessPicture1>();
         return colourCount->is_more_than_256(s);
     };
-    auto reduce = [&](Surface& s, mDither8bpp::PaletteSample sample) {
+    auto reduce = [&](Surface& s, mDither8bpp::PaletteSample sample, IndexedPicture* kept = nullptr) {
         if (!dither) dither = std::make_unique<mDither8bpp>();
-        dither->transform_to_8bit(s, s, sample);
+        dither->transform_to_8bit(s, s, sample, kept);
     };
     const int type = Combo1->GetListIndex();
 
-    // Loads entry i into Buffer2 at the frame size, reduced where needed.
-    auto loadStretchReduce = [&](int i, bool showSteps) {
+    // Loads entry i into Buffer2 at the frame size, reduced where needed; a
+    // reduced picture is also given in `kept`.
+    auto loadStretchReduce = [&](int i, bool showSteps, IndexedPicture* kept = nullptr) {
         if (showSteps) progress.step("Loading Picture...");
         std::int32_t index = i;
         if (!LoadPictureInto(index, buffer1)) return false;
@@ -212,7 +216,7 @@ void Form4::elboton2_Click() {
         }
         if (reduceFlag && moreThan256(buffer2)) {
             if (showSteps) progress.step("Dithering...");
-            reduce(buffer2, mDither8bpp::PaletteSample::FitIn150);
+            reduce(buffer2, mDither8bpp::PaletteSample::FitIn150, kept);
         }
         return true;
     };
@@ -230,13 +234,46 @@ void Form4::elboton2_Click() {
 
     bool aborted = false;
 
+    // Each picture as the first pass left it, in file-list order, until its
+    // frame is made. A picture that was not reduced yet shows more than 256
+    // colours is not kept and is loaded again for its frame; none should
+    // (only BMPs of at most 8 bits skip the count, and their palettes hold
+    // at most 256 colours).
+    struct Kept {
+        int position;
+        IndexedPicture picture;
+    };
+    std::vector<Kept> kept;
+    // Their memory is taken at once, before the pictures' working memory
+    // comes and goes: taken picture by picture, the two would interleave and
+    // leave the memory in pieces.
+    const std::size_t frameBytes = std::size_t(doc.SprHeader.Width) * std::size_t(doc.SprHeader.Height);
+    for (int i = 0; i <= listed - 1; ++i) {
+        if (!File1->Selected(i)) continue;
+        kept.push_back({i, {}});
+        kept.back().picture.indices.reserve(frameBytes);
+    }
+    // The kept picture of entry i, each pass walking `kept` along the list.
+    auto keptFor = [&kept](std::size_t& cursor, int i) -> IndexedPicture* {
+        if (cursor < kept.size() && kept[cursor].position == i) return &kept[cursor++].picture;
+        return nullptr;
+    };
+
     // 7. First pass: the palette.
+    std::size_t first = 0;
     for (int i = 0; i <= File1->ListCount() - 1 && !progress.aborted(); ++i) {
         DoEvents();
         if (!File1->Selected(i)) continue;
-        if (!loadStretchReduce(i, true)) return fail(i);
+        IndexedPicture unkept;
+        IndexedPicture* picture = keptFor(first, i);
+        if (!picture) picture = &unkept;
+        if (!loadStretchReduce(i, true, picture)) return fail(i);
         progress.step("Picture Color Lookup...");
-        CollectPictureColors(buffer2);
+        // A reduced picture comes with its colours; any other is read for them.
+        if (!picture->empty())
+            CollectPictureColors(*picture);
+        else
+            CollectPictureColors(buffer2, *picture);
         progress.advance();
     }
 
@@ -267,12 +304,19 @@ void Form4::elboton2_Click() {
     }
 
     // 13. Second pass: the frames.
+    std::size_t second = 0;
     for (int i = 0; i <= File1->ListCount() - 1 && !progress.aborted(); ++i) {
         if (!File1->Selected(i)) continue;
         // The file-list position, not the frame number.
         progress.step("Frame " + std::to_string(i));
-        if (!loadStretchReduce(i, false)) return fail(i);
-        if (!AddFrame(buffer2)) return fail(i);
+        IndexedPicture* picture = keptFor(second, i);
+        if (picture && !picture->empty()) {
+            // The frame takes the kept picture's memory over.
+            if (!AddFrame(*picture)) return fail(i);
+        } else {
+            if (!loadStretchReduce(i, false)) return fail(i);
+            if (!AddFrame(buffer2)) return fail(i);
+        }
         main.List1->AddItem("Frame " + QString::number(main.List1->ListCount()));
         progress.advance();
     }

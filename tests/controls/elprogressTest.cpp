@@ -2,8 +2,11 @@
 
 #include "ControlTestSupport.h"
 #include "platform/core/Surface.h"
+#include "support/PaintCounter.h"
 
 #include <gtest/gtest.h>
+
+#include <QCoreApplication>
 
 #include <limits>
 
@@ -49,6 +52,27 @@ TEST_F(ProgressFixture, LitShareOfTheBlocksRoundsDown) {
         EXPECT_EQ(p->litBlocks(), c.lit) << c.max << " " << c.value;
         EXPECT_EQ(litSeen(p), c.lit) << c.max << " " << c.value;
     }
+}
+
+// A job steps the bar once per item; the bar is painted again only when that
+// lights another block, and then shows it.
+TEST_F(ProgressFixture, AStepThatLightsNoOtherBlockPaintsNothing) {
+    test::PaintCounter count;
+    auto* p = make();
+    p->setMax(201);  // 27 blocks: one more every 7 or 8 steps
+    QCoreApplication::processEvents();
+    p->installEventFilter(&count);
+    for (int v = 1; v <= 7; ++v) {
+        p->setValue(v);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(count.paints, 0);
+    p->setValue(8);  // 8 x 27 / 201 = 1.07
+    QCoreApplication::processEvents();
+    EXPECT_EQ(count.paints, 1);
+    EXPECT_EQ(p->litBlocks(), 1);
+    EXPECT_EQ(litSeen(p), 1);
+    EXPECT_EQ(p->Value(), 8);
 }
 
 TEST_F(ProgressFixture, BlockPixels) {

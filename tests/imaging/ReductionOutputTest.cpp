@@ -41,6 +41,22 @@ std::vector<std::uint8_t> picture(int w, int h, int k) {
     return bits;
 }
 
+// The palette entry in use of least squared distance, the lowest on ties,
+// found by looking at every one.
+int fullSearch(const cPal8bpp& pal, int r, int g, int b) {
+    int best = 0, bestD = 1 << 30;
+    for (int i = 0; i < pal.Entries(); ++i) {
+        const int dr = pal.rgbR(std::uint8_t(i)) - r, dg = pal.rgbG(std::uint8_t(i)) - g,
+                  db = pal.rgbB(std::uint8_t(i)) - b;
+        const int d = dr * dr + dg * dg + db * db;
+        if (d < bestD) {
+            bestD = d;
+            best = i;
+        }
+    }
+    return best;
+}
+
 }  // namespace
 
 TEST(ReductionOutput, ReducedPicturesKeepEveryByte) {
@@ -115,17 +131,57 @@ TEST(ReductionOutput, ClosestIndexIsTheLowestNearestEntryInUse) {
         pal.BuildLogicalPalette();
         for (int q = 0; q < 3000; ++q) {
             const std::uint8_t r = next(), g = next(), b = next();
-            int best = 0, bestD = 1 << 30;
-            for (int i = 0; i < entries; ++i) {
-                const int dr = pal.rgbR(std::uint8_t(i)) - r, dg = pal.rgbG(std::uint8_t(i)) - g,
-                          db = pal.rgbB(std::uint8_t(i)) - b;
-                const int d = dr * dr + dg * dg + db * db;
-                if (d < bestD) {
-                    bestD = d;
-                    best = i;
-                }
-            }
-            ASSERT_EQ(pal.ClosestIndex(r, g, b), best) << int(r) << "," << int(g) << "," << int(b);
+            ASSERT_EQ(pal.ClosestIndex(r, g, b), fullSearch(pal, r, g, b)) << int(r) << "," << int(g) << "," << int(b);
         }
     }
+}
+
+// The dither's 16 x 16 x 16 table holds, at every cell, what a search of the
+// whole palette finds: the least squared distance among the entries in use,
+// the lowest such index on ties. Palettes the octree builds from pictures,
+// palettes of repeated and coarse entries, and no palette at all.
+TEST(ReductionOutput, TheGridOfNearestEntriesIsTheFullSearchAtEveryCell) {
+    auto expectFullSearch = [&](const cPal8bpp& pal) {
+        std::uint8_t grid[16][16][16];
+        std::memset(grid, 0xEE, sizeof grid);
+        pal.ClosestIndexGrid16(17, grid);
+        for (int r = 0; r < 16; ++r)
+            for (int g = 0; g < 16; ++g)
+                for (int b = 0; b < 16; ++b) {
+                    ASSERT_EQ(grid[r][g][b], fullSearch(pal, 17 * r, 17 * g, 17 * b)) << r << "," << g << "," << b;
+                    ASSERT_EQ(grid[r][g][b], pal.ClosestIndex(std::uint8_t(17 * r), std::uint8_t(17 * g),
+                                                               std::uint8_t(17 * b)));
+                }
+    };
+    for (int k = 0; k < 12; ++k) {
+        SCOPED_TRACE(k);
+        const int w = 40 + 23 * k, h = 150 - 9 * k;
+        const auto bits = picture(w, h, k);
+        cPal8bpp pal;
+        pal.CreateOptimal(bits.data(), w, h, k < 6 ? 256 : 4 + 20 * k, 8, 1, 1, 1);
+        expectFullSearch(pal);
+    }
+    std::uint32_t seed = 99;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return std::uint8_t(seed >> 24);
+    };
+    for (int entries : {1, 2, 16, 128, 256}) {
+        SCOPED_TRACE(entries);
+        cPal8bpp pal;
+        pal.Initialize(static_cast<std::int16_t>(entries));
+        for (int i = 0; i < 256; ++i) {
+            // Entries on the grid's own levels and half-way between them: ties everywhere.
+            pal.setRgbR(std::uint8_t(i), std::uint8_t(17 * (next() % 8) * 2));
+            pal.setRgbG(std::uint8_t(i), std::uint8_t(17 * (next() % 8) * 2));
+            pal.setRgbB(std::uint8_t(i), std::uint8_t(17 * (next() % 8) * 2));
+        }
+        pal.BuildLogicalPalette();
+        expectFullSearch(pal);
+    }
+    cPal8bpp none;
+    std::uint8_t grid[16][16][16];
+    std::memset(grid, 0xEE, sizeof grid);
+    none.ClosestIndexGrid16(17, grid);
+    for (int c = 0; c < 4096; ++c) ASSERT_EQ((&grid[0][0][0])[c], 0);
 }

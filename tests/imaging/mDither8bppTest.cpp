@@ -4,6 +4,7 @@
 #include "imaging/cDIB.h"
 #include "imaging/cPal8bpp.h"
 #include "platform/core/Bytes.h"
+#include "platform/core/IndexedPicture.h"
 #include "platform/core/Surface.h"
 #include "support/TestSupport.h"
 
@@ -200,6 +201,80 @@ TEST(mDither8bpp, TransformDrawsOntoTheDestination) {
     EXPECT_EQ(coloursOf(destination), (std::set<std::uint32_t>{0x102030}));
     EXPECT_EQ(destination.refreshCount(), refreshes + 1);
     EXPECT_EQ(coloursOf(source), (std::set<std::uint32_t>{0x102030}));
+}
+
+// The reduced picture handed out beside the drawing is the drawing itself:
+// each pixel's index names its colour, the colours in the order they first
+// appear from the top row. Drawn at another size than it was made (a surface
+// whose border makes its outer size larger), nothing is handed out.
+TEST(mDither8bpp, TheReducedPictureIsHandedOutAsItIsDrawn) {
+    const struct {
+        int width, height, border;
+        mDither8bpp::PaletteSample sample;
+        bool handedOut;
+    } cases[] = {
+        {256, 256, 0, mDither8bpp::PaletteSample::FitIn150, true},
+        {37, 21, 0, mDither8bpp::PaletteSample::FitIn150, true},
+        {300, 2, 0, mDither8bpp::PaletteSample::EveryPixel, true},
+        {20, 20, 2, mDither8bpp::PaletteSample::FitIn150, false},
+    };
+    mDither8bpp d;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        Surface s(c.width, c.height);
+        s.setBorderPixels(c.border);
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x)
+                s.PSet(float(x), float(y),
+                       static_cast<std::uint32_t>((x * 7 + y) & 255) | (static_cast<std::uint32_t>((y * 5) & 255) << 8) |
+                           (static_cast<std::uint32_t>((x * y) & 255) << 16));
+        IndexedPicture kept;
+        kept.indices = {1};  // whatever it held goes
+        ASSERT_TRUE(d.transform_to_8bit(s, s, c.sample, &kept));
+        ASSERT_EQ(!kept.empty(), c.handedOut);
+        if (!c.handedOut) {
+            EXPECT_TRUE(kept.colors.empty());
+            continue;
+        }
+        EXPECT_TRUE(test::showsPicture(kept, c.width, c.height, [&s](int x, int y) { return at(s, x, y); }));
+    }
+}
+
+// One object reduces picture after picture, and keeps its bitmaps from one
+// to the next: each picture still comes out as a new object would make it,
+// whatever size, border or colours the pictures before it had.
+TEST(mDither8bpp, EachPictureComesOutAsANewObjectMakesIt) {
+    // Outer sizes; a border takes its place from the picture inside.
+    const struct {
+        int width, height, border, k;
+    } pictures[] = {{256, 256, 0, 0}, {256, 256, 0, 1}, {100, 80, 0, 2}, {256, 256, 0, 3},
+                    {24, 24, 2, 4},   {24, 24, 0, 5},   {24, 24, 2, 6},  {24, 24, 0, 7}};
+    auto paint = [](Surface& s, int k) {
+        for (int y = 0; y < s.heightPixels(); ++y)
+            for (int x = 0; x < s.widthPixels(); ++x)
+                s.PSet(float(x), float(y),
+                       static_cast<std::uint32_t>((x * (3 + k) + y * 5) & 255) |
+                           (static_cast<std::uint32_t>((y * 7 + k * 40) & 255) << 8) |
+                           (static_cast<std::uint32_t>(((x ^ y) * (k + 1)) & 255) << 16));
+    };
+    mDither8bpp used;
+    for (const auto& p : pictures) {
+        SCOPED_TRACE(p.k);
+        Surface a(p.width, p.height), b(p.width, p.height);
+        a.setBorderPixels(p.border);
+        b.setBorderPixels(p.border);
+        paint(a, p.k);
+        paint(b, p.k);
+        mDither8bpp fresh;
+        IndexedPicture keptUsed, keptFresh;
+        ASSERT_TRUE(used.transform_to_8bit(a, a, mDither8bpp::PaletteSample::FitIn150, &keptUsed));
+        ASSERT_TRUE(fresh.transform_to_8bit(b, b, mDither8bpp::PaletteSample::FitIn150, &keptFresh));
+        for (int y = 0; y < a.heightPixels(); ++y)
+            for (int x = 0; x < a.widthPixels(); ++x) ASSERT_EQ(at(a, x, y), at(b, x, y)) << x << "," << y;
+        EXPECT_EQ(keptUsed.indices, keptFresh.indices);
+        EXPECT_EQ(keptUsed.colors.size(), keptFresh.colors.size());
+        EXPECT_EQ(mDither8bppTestAccess::palette(used), mDither8bppTestAccess::palette(fresh));
+    }
 }
 
 TEST(mDither8bpp, AThinPictureOfManyColoursIsReducedWithoutLosingThem) {

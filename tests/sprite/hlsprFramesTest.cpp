@@ -229,6 +229,71 @@ TEST(AddFrame, UpToTheFrameLimit) {
     EXPECT_EQ(back.SprFrames.back().Pixels, (std::vector<std::uint8_t>{1}));
 }
 
+// A picture kept by the colour collection makes the very frame the picture
+// itself makes, takes the palette on the first frame, yields once per row,
+// and hands its memory over to the frame.
+TEST(AddFrame, AKeptPictureMakesTheFrameItsPictureMakes) {
+    std::vector<std::uint32_t> many;
+    for (int i = 0; i < 6 * 5; ++i) many.push_back(rgb(i * 8, 255 - i * 5, (i * 77) & 255));
+    const std::vector<std::vector<std::uint32_t>> pictures = {
+        many, {kRed, kMagenta, kMagenta, kBlack, kGrey, kWhite, kBlue, kGreen, kRed}};
+    ImportPalette ip = paletteWith(3, {kRed, kGreen, kBlue, kMagenta, kGrey, rgb(40, 200, 90)});
+    SetTransparentEntry(ip, 255, 0, 255);
+    SpriteDocument fromPicture, fromKept;
+    NewSprite(fromPicture, 6, 5, 0, 3);
+    NewSprite(fromKept, 6, 5, 0, 3);
+    for (const auto& pixels : pictures) {
+        auto pic = picture(6, 5, pixels);
+        ASSERT_TRUE(AddFrame(fromPicture, ip, *pic));
+        IndexedPicture kept;
+        ImportPalette collector;
+        ResetColorList(collector);
+        ASSERT_TRUE(CollectPictureColors(collector, *pic, kept));
+        ASSERT_FALSE(kept.empty());
+        const std::uint8_t* memory = kept.indices.data();
+        {
+            ScopedYieldCounter yields;
+            ASSERT_TRUE(AddFrame(fromKept, ip, kept));
+            EXPECT_EQ(yields.count(), 5);
+        }
+        EXPECT_TRUE(kept.empty());
+        EXPECT_TRUE(kept.colors.empty());
+        EXPECT_EQ(fromKept.SprFrames.back().Pixels.data(), memory);
+    }
+    Bytes a, b;
+    ASSERT_TRUE(EncodeSprite(fromPicture, a));
+    ASSERT_TRUE(EncodeSprite(fromKept, b));
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(fromKept.SprFrames[1].Pixels[1], 255);  // magenta, the transparent colour
+}
+
+// What does not fit the document is refused, and the kept picture stays.
+TEST(AddFrame, AKeptPictureOfAnotherSizeIsRefusedAndKept) {
+    ImportPalette ip = paletteWith(0, {kRed});
+    auto pic = picture(3, 2, {kRed});
+    IndexedPicture kept;
+    ImportPalette collector;
+    ResetColorList(collector);
+    ASSERT_TRUE(CollectPictureColors(collector, *pic, kept));
+    const IndexedPicture copy = kept;
+    for (auto [w, h] : {std::pair{2, 3}, std::pair{3, 3}, std::pair{0, 0}}) {
+        SpriteDocument doc;
+        NewSprite(doc, w, h, 0, 0);
+        ScopedYieldCounter yields;
+        EXPECT_FALSE(AddFrame(doc, ip, kept)) << w << "x" << h;
+        EXPECT_EQ(yields.count(), 0);
+        EXPECT_EQ(doc.SprHeader.NumFrames, 0);
+        EXPECT_EQ(kept.indices, copy.indices);
+    }
+    SpriteDocument full;
+    NewSprite(full, 3, 2, 0, 0);
+    full.SprFrames.assign(kMaxSpriteFrames, FrameData{std::vector<std::uint8_t>(6)});
+    full.FrameOrder.assign(kMaxSpriteFrames, 0);
+    full.SprHeader.NumFrames = kMaxSpriteFrames;
+    EXPECT_FALSE(AddFrame(full, ip, kept));
+    EXPECT_EQ(kept.indices, copy.indices);
+}
+
 TEST(CopyPalToSprite, CopiesAllEntriesKeepsTheCount) {
     ImportPalette ip;
     for (int i = 0; i < 256; ++i) ip.Pal[i] = quad(rgb(i, 255 - i, i / 2));

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace vorlet;
 using namespace vorlet::test;
 
@@ -90,6 +92,84 @@ TEST(Mixpals, CollectingYieldsOncePerRowAndRefusesAnEmptyPicture) {
     pic->setHeight(0);
     EXPECT_FALSE(CollectPictureColors(ip, *pic));
     EXPECT_EQ(ip.ColorCount, 12);
+}
+
+// Keeping a picture collects exactly what collecting alone does, and the
+// kept colours and indices give back every pixel; a picture of more than 256
+// colours is collected all the same but not kept.
+TEST(Mixpals, KeptPicturesGiveBackEveryPixelAndCollectTheSameColours) {
+    std::vector<std::uint32_t> mixed;  // 300 colours, the 257th on row 17 of 20
+    for (std::uint32_t i = 0; i < 20 * 20; ++i) mixed.push_back(i < 180 ? (i * 37) % 90 : 1000 + i % 210);
+    std::vector<std::uint32_t> all256 = distinctColors(1, 255);
+    all256.insert(all256.begin() + 100, kBlack);
+    const struct {
+        const char* name;
+        int width, height;
+        std::vector<std::uint32_t> pixels;
+        bool kept;
+    } cases[] = {
+        {"repeats and black", 3, 2, {kBlue, kBlack, kBlue, kWhite, kBlack, kRed}, true},
+        {"256 colours with black", 16, 16, all256, true},
+        {"257 colours", 257, 1, distinctColors(1, 257), false},
+        {"the 257th colour late in the picture", 20, 20, mixed, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto pic = picture(c.width, c.height, c.pixels);
+        ImportPalette plain, keeping;
+        ResetColorList(plain);
+        ResetColorList(keeping);
+        auto earlier = picture(2, 1, {kWhite, 7});  // colours already listed are not listed again
+        ASSERT_TRUE(CollectPictureColors(plain, *earlier));
+        ASSERT_TRUE(CollectPictureColors(keeping, *earlier));
+        ASSERT_TRUE(CollectPictureColors(plain, *pic));
+        IndexedPicture kept;
+        kept.width = 99;  // whatever it held goes
+        {
+            ScopedYieldCounter yields;
+            ASSERT_TRUE(CollectPictureColors(keeping, *pic, kept));
+            EXPECT_EQ(yields.count(), c.height);
+        }
+        EXPECT_EQ(listedColors(keeping), listedColors(plain));
+        ASSERT_EQ(!kept.empty(), c.kept);
+        if (!c.kept) {
+            EXPECT_TRUE(kept.colors.empty());
+            continue;
+        }
+        const auto& pixels = c.pixels;
+        const int width = c.width;
+        EXPECT_TRUE(showsPicture(kept, c.width, c.height,
+                                 [&](int x, int y) { return pixels[std::size_t(y * width + x)]; }));
+    }
+    // A picture that cannot be read keeps nothing.
+    ImportPalette ip;
+    ResetColorList(ip);
+    Surface empty;
+    IndexedPicture kept;
+    kept.indices = {1, 2};
+    EXPECT_FALSE(CollectPictureColors(ip, empty, kept));
+    EXPECT_TRUE(kept.empty());
+}
+
+// A kept picture's colours are collected as its pixels are, in order, black
+// and colours already listed left out, also a colour it holds twice.
+TEST(Mixpals, AKeptPicturesColoursAreCollectedInOrder) {
+    ImportPalette ip;
+    ResetColorList(ip);
+    auto earlier = picture(2, 1, {kWhite, kGreen});
+    ASSERT_TRUE(CollectPictureColors(ip, *earlier));
+    IndexedPicture kept;
+    kept.width = 5;
+    kept.height = 1;
+    for (std::uint32_t c : {kRed, kBlack, kGreen, kBlue, kRed})
+        kept.colors.push_back(RgbQuad{std::uint8_t(c >> 16), std::uint8_t(c >> 8), std::uint8_t(c), 0});
+    kept.indices = {0, 1, 2, 3, 4};
+    {
+        ScopedYieldCounter yields;
+        CollectPictureColors(ip, kept);
+        EXPECT_EQ(yields.count(), 0);
+    }
+    EXPECT_EQ(listedColors(ip), (std::vector<std::uint32_t>{kWhite, kGreen, kRed, kBlue}));
 }
 
 // The palette picture's height for a number of collected colours: one row

@@ -56,6 +56,32 @@ ScopedYieldCounter::ScopedYieldCounter() : count_(std::make_shared<long>(0)) {
 }
 ScopedYieldCounter::~ScopedYieldCounter() { setYieldHook(previous_); }
 
+::testing::AssertionResult showsPicture(const IndexedPicture& kept, int width, int height,
+                                        const std::function<std::uint32_t(int x, int y)>& pixel) {
+    if (kept.width != width || kept.height != height ||
+        kept.indices.size() != std::size_t(width) * std::size_t(height))
+        return ::testing::AssertionFailure() << "a picture of " << kept.width << " x " << kept.height
+                                             << " with " << kept.indices.size() << " indices";
+    std::size_t seen = 0;  // colours shown so far
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const std::uint8_t i = kept.indices[std::size_t(y) * std::size_t(width) + std::size_t(x)];
+            if (i >= kept.colors.size() || i > seen)
+                return ::testing::AssertionFailure() << "index " << int(i) << " at " << x << "," << y
+                                                     << " after " << seen << " colours shown";
+            if (i == seen) ++seen;
+            const RgbQuad& q = kept.colors[i];
+            const std::uint32_t colour = std::uint32_t(q.red) | (std::uint32_t(q.green) << 8) |
+                                         (std::uint32_t(q.blue) << 16);
+            if (colour != pixel(x, y))
+                return ::testing::AssertionFailure() << std::hex << "colour " << colour << " at " << std::dec << x
+                                                     << "," << y << " for " << std::hex << pixel(x, y);
+        }
+    if (seen != kept.colors.size())
+        return ::testing::AssertionFailure() << kept.colors.size() << " colours, " << seen << " shown";
+    return ::testing::AssertionSuccess();
+}
+
 bool writeFile(const std::string& path, const Bytes& data) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));

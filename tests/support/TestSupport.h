@@ -3,7 +3,10 @@
 // scratch folders, and scripted platform services.
 
 #include "platform/core/Bytes.h"
+#include "platform/core/IndexedPicture.h"
 #include "platform/core/Messages.h"
+
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
@@ -44,6 +47,12 @@ private:
     RecordingMessages service_;
     MessageService* previous_;
 };
+
+// Success when `kept` is a width x height picture whose every index names the
+// pixel's colour (0x00BBGGRR) and whose colours come in the order their
+// pixels first show them, top row first.
+::testing::AssertionResult showsPicture(const IndexedPicture& kept, int width, int height,
+                                        const std::function<std::uint32_t(int x, int y)>& pixel);
 
 // Counts yields for the lifetime of the object.
 class ScopedYieldCounter {

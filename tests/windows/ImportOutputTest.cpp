@@ -23,6 +23,28 @@ PixelFn manyColours(int k) {
     };
 }
 
+// Plasma-like: gradients, a ripple and a little noise, so nearly every pixel
+// of a 256 x 256 picture has a colour of its own.
+PixelFn plasma(int k) {
+    return [k](int x, int y) {
+        std::uint32_t n = std::uint32_t(x) * 73856093u ^ std::uint32_t(y) * 19349663u ^
+                          std::uint32_t(k + 1) * 83492791u;
+        n = (n * 2654435761u) >> 28;
+        const std::uint32_t r = std::uint32_t(x + ((y * k) >> 4) + int(n & 3)) & 255;
+        const std::uint32_t g = std::uint32_t(y + ((x * x) >> 9) + k * 7) & 255;
+        const std::uint32_t b = std::uint32_t(((x * y) >> 8) + (x ^ y) / 4 + int(n) + k * 29) & 255;
+        return r | (g << 8) | (b << 16);
+    };
+}
+
+// A few dozen colours: counted, found to have no more than 256, not reduced.
+PixelFn fewColours(int k) {
+    return [k](int x, int y) {
+        const std::uint32_t v = std::uint32_t((x / 5 + y / 7 + k) % 40);
+        return (v * 6) | ((255 - v * 3) << 8) | (std::uint32_t(k * 50 & 255) << 16);
+    };
+}
+
 // 64-bit FNV-1a of the sprite palette, then every frame in list order.
 std::uint64_t outputHash(const SpriteDocument& doc) {
     std::uint64_t h = 14695981039346656037ull;
@@ -42,38 +64,72 @@ std::uint64_t outputHash(const SpriteDocument& doc) {
 
 struct ImportOutput : Form4Fixture {};
 
+// What picture k of a case is, and how it is written.
+enum class Kind {
+    ManyColourBmps,  // 24-bit BMPs of thousands of colours
+    PlasmaTgas,      // 24-bit TGAs of nearly a colour per pixel
+    MixedBmps,       // by turns: many colours, a few dozen at 24 bits, and 8 bits
+};
+
+bool writePicture(Kind kind, const std::string& path, int k, int w, int h) {
+    switch (kind) {
+    case Kind::ManyColourBmps: return writeBmp(path, w, h, manyColours(k));
+    case Kind::PlasmaTgas: return writeTga(path, w, h, plasma(k));
+    case Kind::MixedBmps:
+        if (k % 3 == 0) return writeBmp(path, w, h, manyColours(k));
+        if (k % 3 == 1) return writeBmp(path, w, h, fewColours(k));
+        return writeBmp(path, w, h, fewColours(k + 7), 8);
+    }
+    return false;
+}
+
 TEST_F(ImportOutput, ManyColourPicturesGiveTheSamePaletteAndFrames) {
     struct Case {
         const char* name;
-        int width, height;  // of the pictures and the sprite
+        Kind kind;
+        int width, height;  // of the pictures
+        int spriteWidth, spriteHeight;  // the pictures are resized to it when it differs
         int pictures;
-        int format;  // 3: ALPHATEST, the transparent colour moved to entry 255
-        // For ALPHATEST: the transparent colour is this entry of the palette
-        // the case before made (the same pictures give the same palette).
+        int format;  // 3: ALPHATEST and 2: INDEXALPHA, the transparent colour moved to entry 255
+        // For the alpha formats: the transparent colour is this entry of the
+        // palette the case before made (the same pictures give the same palette).
         int transparentEntry;
         std::int32_t colours;  // in the palette the import built
         std::uint64_t hash;
     } cases[] = {
         // Wider than the palette sample, so every picture is sampled down.
-        {"three 200 x 150", 200, 150, 3, 0, -1, 250, 0xdfd6cb9a2ed42518},
-        {"three 200 x 150, alpha", 200, 150, 3, 3, 40, 250, 0x65ad29505971dee8},
+        {"three 200 x 150", Kind::ManyColourBmps, 200, 150, 200, 150, 3, 0, -1, 250, 0xdfd6cb9a2ed42518},
+        {"three 200 x 150, alpha", Kind::ManyColourBmps, 200, 150, 200, 150, 3, 3, 40, 250, 0x65ad29505971dee8},
         // Small enough that the sample is the whole picture.
-        {"five 64 x 48", 64, 48, 5, 0, -1, 248, 0x9c35ac1e8e983fb3},
+        {"five 64 x 48", Kind::ManyColourBmps, 64, 48, 64, 48, 5, 0, -1, 248, 0x9c35ac1e8e983fb3},
+        // The benchmark's kind of picture, at the largest size.
+        {"four plasma 256 x 256", Kind::PlasmaTgas, 256, 256, 256, 256, 4, 0, -1, 244, 0x29007ba59ab276bd},
+        {"four plasma 256 x 256, index alpha", Kind::PlasmaTgas, 256, 256, 256, 256, 4, 2, 100, 244, 0x186dd5b8c4d3535c},
+        // Pictures reduced and not, and 8-bit ones that are never counted.
+        {"six mixed 40 x 30", Kind::MixedBmps, 40, 30, 40, 30, 6, 0, -1, 215, 0xf5f563388e5f996f},
+        {"six mixed 40 x 30, alpha", Kind::MixedBmps, 40, 30, 40, 30, 6, 3, 3, 215, 0x847a4e1d8ed997ab},
+        // Stretched to the sprite's size before they are reduced.
+        {"three 96 x 80 resized to 64 x 50", Kind::PlasmaTgas, 96, 80, 64, 50, 3, 0, -1, 149, 0xca58e212b531ab19},
     };
     std::uint32_t previousPalette[256] = {};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir pics;
+        const bool tga = c.kind == Kind::PlasmaTgas;
         std::vector<std::string> names;
         for (int k = 0; k < c.pictures; ++k) {
-            names.push_back("p" + std::to_string(k) + ".bmp");
-            ASSERT_TRUE(writeBmp(pics.file(names.back()), c.width, c.height, manyColours(k)));
+            names.push_back("p" + std::to_string(k) + (tga ? ".tga" : ".bmp"));
+            ASSERT_TRUE(writePicture(c.kind, pics.file(names.back()), k, c.width, c.height));
         }
-        Form4& f = open(c.width, c.height, c.format);
+        Form4& f = open(c.spriteWidth, c.spriteHeight, c.format);
         f.Dir1->setPath(QString::fromStdString(pics.path()));
         f.Dir1_Change();
-        fileType(0);
+        fileType(tga ? 2 : 0);
         select(names);
+        if (c.width != c.spriteWidth || c.height != c.spriteHeight) {
+            f.elradio1[1]->setValue(true);  // "Resize Pictures To"
+            f.elradio1_Click(1);
+        }
         if (c.transparentEntry >= 0) {
             f.Picture2->surface().setBackColor(previousPalette[c.transparentEntry]);
             f.m_ColorPicked = true;
@@ -84,6 +140,8 @@ TEST_F(ImportOutput, ManyColourPicturesGiveTheSamePaletteAndFrames) {
         ASSERT_EQ(messages.shown(), std::vector<std::string>{"Frames Generated Successfully !"});
         const SpriteDocument& doc = spriteDocument();
         ASSERT_EQ(doc.SprHeader.NumFrames, c.pictures);
+        EXPECT_EQ(doc.SprHeader.Width, c.spriteWidth);
+        EXPECT_EQ(doc.SprHeader.Height, c.spriteHeight);
         EXPECT_EQ(importPalette().ColorCount, c.colours);
         if (c.transparentEntry >= 0) {
             const auto& e = doc.SprPalette.Entries[255];
@@ -93,7 +151,7 @@ TEST_F(ImportOutput, ManyColourPicturesGiveTheSamePaletteAndFrames) {
             const auto& e = doc.SprPalette.Entries[i];
             previousPalette[i] = e.Red | (e.Green << 8) | (e.Blue << 16);
         }
-        EXPECT_EQ(outputHash(doc), c.hash);
+        EXPECT_EQ(outputHash(doc), c.hash) << std::hex << outputHash(doc);
         runDeferredDeletes();
     }
 }

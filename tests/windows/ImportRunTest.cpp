@@ -396,7 +396,8 @@ TEST_F(ImportRun, TheSpriteTakesThePicturesSizeOrThePicturesTheSprites) {
 }
 
 // A BMP of at most 8 bits is neither counted nor reduced; a 24-bit one is
-// counted (a yield per pixel) and, with 200 colours, kept as it is.
+// counted, once (a yield per row and per pixel), and, with 200 colours, kept
+// as it is.
 TEST_F(ImportRun, EightBitBmpsSkipTheColourCount) {
     auto many = [](int x, int y) { return std::uint32_t((x * 16 + y) * 0x010305 % 0xFFFFFF); };
     long counted[2] = {};
@@ -417,7 +418,7 @@ TEST_F(ImportRun, EightBitBmpsSkipTheColourCount) {
             for (int x = 0; x < 10; ++x) ASSERT_EQ(frameColour(doc, 0, x, y), many(x, y)) << bits;
         runDeferredDeletes();
     }
-    EXPECT_GE(counted[1] - counted[0], 2 * 200);
+    EXPECT_EQ(counted[1] - counted[0], 20 + 200);
 }
 
 TEST_F(ImportRun, ManyColoursAreReducedToOnePalette) {

@@ -149,18 +149,22 @@ bool decodeTga(const std::uint8_t* data, std::size_t size, DecodedPicture& out) 
     }
 
     // The pixel data is whatever follows; a short file leaves the rest black.
+    // Pixels stored right to left are turned round, so every row reaches the
+    // bitmap left to right. Whole pixels stored left to right are read where
+    // they lie.
     const std::size_t wanted = std::size_t(W) * H * P;
+    const bool rightToLeft = (h.ImageDescriptor & 0x10) != 0;
     Bytes stream;
+    const std::uint8_t* pixels = data + r.position();
     if (tgaRunLengthCoded(h)) {
         stream = decodeTgaRle(data + r.position(), r.remaining(), P, wanted);
-    } else {
+        pixels = stream.data();
+    } else if (rightToLeft || r.remaining() < wanted) {
         stream.assign(wanted, 0);
         std::memcpy(stream.data(), data + r.position(), std::min(wanted, r.remaining()));
+        pixels = stream.data();
     }
-
-    // Pixels stored right to left are turned round here, so every row reaches
-    // the bitmap left to right.
-    if (h.ImageDescriptor & 0x10) {
+    if (rightToLeft) {
         for (std::int32_t y = 0; y < H; ++y) {
             std::uint8_t* row = &stream[std::size_t(W) * P * y];
             for (std::int32_t a = 0, b = W - 1; a < b; ++a, --b) {
@@ -177,22 +181,22 @@ bool decodeTga(const std::uint8_t* data, std::size_t size, DecodedPicture& out) 
         pic.bits.assign(stride * H, 0);
         for (std::int32_t y = 0; y < H; ++y)
             for (std::int32_t x = 0; x < W; ++x)
-                pic.bits[stride * y + x] = stream[(std::size_t(W) * y + x) * 2];
+                pic.bits[stride * y + x] = pixels[(std::size_t(W) * y + x) * 2];
     } else if (P <= 2) {
         pic.depth = static_cast<int>(8 * P);
         const std::size_t stride = pic.stride();
         pic.bits.assign(stride * H, 0);
         for (std::int32_t y = 0; y < H; ++y) {
-            std::memcpy(&pic.bits[stride * y], &stream[std::size_t(W) * P * y], std::size_t(W) * P);
+            std::memcpy(&pic.bits[stride * y], pixels + std::size_t(W) * P * y, std::size_t(W) * P);
         }
     } else {
         pic.depth = 32;
         pic.bits.assign(std::size_t(4) * W * H, 0);
         const std::size_t n = std::size_t(W) * H;
         for (std::size_t k = 0; k < n; ++k) {
-            pic.bits[4 * k] = stream[P * k];
-            pic.bits[4 * k + 1] = stream[P * k + 1];
-            pic.bits[4 * k + 2] = stream[P * k + 2];
+            pic.bits[4 * k] = pixels[P * k];
+            pic.bits[4 * k + 1] = pixels[P * k + 1];
+            pic.bits[4 * k + 2] = pixels[P * k + 2];
         }
     }
     out = std::move(pic);

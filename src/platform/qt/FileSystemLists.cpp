@@ -70,6 +70,7 @@ void DriveListBox::applyDesign(const ControlRow& row) { applyListLook(this, row)
 // ---- folders -----------------------------------------------------------------
 
 DirListBox::DirListBox(QWidget* parent) : QListWidget(parent) {
+    keepLookWhenDisabled(*this);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

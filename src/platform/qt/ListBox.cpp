@@ -1,15 +1,51 @@
 #include "platform/qt/ListBox.h"
 
+#include "platform/qt/SameLook.h"
 #include "platform/qt/TextMetrics.h"
 
+#include <QEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScrollBar>
 
 #include <algorithm>
 
 namespace vorlet::qt {
 
+namespace {
+
+// Takes the enabled-state change of a list, its viewport and its scroll
+// bars, which would only repaint them, while the list's colours are the same
+// either way. A scroll bar held by the mouse is left to handle it (a disabled
+// one lets go of its slider and stops repeating).
+class SameLookWhenDisabled : public QObject {
+public:
+    explicit SameLookWhenDisabled(QAbstractScrollArea& list) : QObject(&list), list_(list) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        return event->type() == QEvent::EnabledChange && QGuiApplication::mouseButtons() == Qt::NoButton &&
+               looksTheSameDisabled(list_);
+    }
+
+private:
+    QAbstractScrollArea& list_;
+};
+
+}  // namespace
+
+void keepLookWhenDisabled(QAbstractScrollArea& list) {
+    auto* filter = new SameLookWhenDisabled(list);
+    list.installEventFilter(filter);
+    list.viewport()->installEventFilter(filter);
+    // Each scroll bar lies in a container of its own.
+    for (QScrollBar* bar : {list.verticalScrollBar(), list.horizontalScrollBar()}) {
+        bar->installEventFilter(filter);
+        if (QWidget* holder = bar->parentWidget(); holder && holder != &list) holder->installEventFilter(filter);
+    }
+}
+
 ListBox::ListBox(QWidget* parent) : QListWidget(parent) {
+    keepLookWhenDisabled(*this);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setUniformItemSizes(true);
     setFrameShape(QFrame::NoFrame);
@@ -18,7 +54,10 @@ ListBox::ListBox(QWidget* parent) : QListWidget(parent) {
 
 void ListBox::AddItem(const QString& text) { addItem(text); }
 
-void ListBox::Clear() { clear(); }
+void ListBox::Clear() {
+    // Emptying an empty list would only repaint it.
+    if (count() > 0) clear();
+}
 
 int ListBox::ListCount() const { return count(); }
 

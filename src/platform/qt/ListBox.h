@@ -13,6 +13,11 @@
 
 namespace vorlet::qt {
 
+// A list whose disabled colours are its normal ones (as the program's windows
+// give them) is not painted again, nor its scroll bars, when it or the window
+// it is on is disabled or enabled.
+void keepLookWhenDisabled(QAbstractScrollArea& list);
+
 class ListBox : public QListWidget {
     Q_OBJECT
 public:

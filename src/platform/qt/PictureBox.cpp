@@ -1,5 +1,6 @@
 #include "platform/qt/PictureBox.h"
 
+#include <QEvent>
 #include <QImage>
 #include <algorithm>
 #include <QMouseEvent>
@@ -47,6 +48,13 @@ void PictureBox::applyDesign(const ControlRow& row) {
     if (row.has("ToolTipText")) setToolTip(row.value("ToolTipText").toString());
     setEnabled(row.value("Enabled", true).toBool());
     setGeometry(row.left, row.top, row.width, row.height);
+}
+
+void PictureBox::changeEvent(QEvent* event) {
+    // The picture shows the same enabled or not: disabling its window (as
+    // every dialog disables its opener) needs no repaint.
+    if (event->type() == QEvent::EnabledChange) return;
+    QWidget::changeEvent(event);
 }
 
 void PictureBox::paintEvent(QPaintEvent*) {

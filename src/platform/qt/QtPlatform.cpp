@@ -1,5 +1,7 @@
 #include "platform/qt/QtPlatform.h"
 
+#include "platform/qt/SkinFace.h"
+
 #include "platform/core/Messages.h"
 #include "platform/core/Yield.h"
 #include "platform/qt/Window.h"
@@ -99,6 +101,9 @@ void installQtServices() {
     setYieldHook(
         [] {
             if (sinceLast.elapsed() < 10) return;
+            // What the job changed on skinned controls is painted in this
+            // run, and only where it shows something new.
+            SkinFace::commitPieceChanges();
             QApplication::processEvents();
             sinceLast.restart();
         },

@@ -4,6 +4,7 @@
 #include "platform/qt/SkinColor.h"
 #include "platform/qt/TextMetrics.h"
 
+#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -49,6 +50,18 @@ std::int16_t shiftState(Qt::KeyboardModifiers mods) {
 // ---- pieces -----------------------------------------------------------------
 
 void SkinPiece::changed() { face_->pieceChanged(); }
+
+namespace {
+
+// Faces whose pieces changed since they were last settled.
+std::vector<SkinFace*>& facesToSettle() {
+    static std::vector<SkinFace*> faces;
+    return faces;
+}
+
+const QEvent::Type kSettlePieces = static_cast<QEvent::Type>(QEvent::registerEventType());
+
+}  // namespace
 
 void SkinPiece::setVisible(bool v) {
     if (visible_ == v) return;
@@ -119,7 +132,70 @@ SkinFace::SkinFace(QWidget* parent) : QWidget(parent) {
     surface_->setRefreshListener([this] { update(); });
 }
 
-SkinFace::~SkinFace() = default;
+SkinFace::~SkinFace() {
+    if (commitPending_) std::erase(facesToSettle(), this);
+}
+
+void SkinFace::pieceChanged() {
+    if (commitPending_) return;
+    commitPending_ = true;
+    facesToSettle().push_back(this);
+    // Settled from the event loop unless a yield settles it first.
+    QCoreApplication::postEvent(this, new QEvent(kSettlePieces));
+}
+
+void SkinFace::commitPieceChanges() {
+    std::vector<SkinFace*> faces;
+    faces.swap(facesToSettle());
+    for (SkinFace* face : faces) face->commitPieces();
+}
+
+void SkinFace::commitPieces() {
+    if (!commitPending_) return;
+    commitPending_ = false;
+    std::erase(facesToSettle(), this);
+    std::vector<PieceLook> looks = pieceLooks();
+    if (requestedShown_ && looks == requested_) return;
+    update();
+    requested_ = std::move(looks);
+    requestedShown_ = true;
+}
+
+bool SkinFace::event(QEvent* e) {
+    if (e->type() == kSettlePieces) {
+        commitPieces();
+        return true;
+    }
+    return QWidget::event(e);
+}
+
+std::vector<SkinFace::PieceLook> SkinFace::pieceLooks() const {
+    std::vector<PieceLook> looks;
+    looks.reserve(pieces_.size());
+    for (const auto& piece : pieces_) {
+        PieceLook l;
+        l.visible = piece->Visible();
+        if (auto* line = dynamic_cast<const SkinLine*>(piece.get())) {
+            l.line = true;
+            l.a = line->X1();
+            l.b = line->Y1();
+            l.c = line->X2();
+            l.d = line->Y2();
+            l.color = line->BorderColor();
+        } else if (auto* label = dynamic_cast<const SkinLabel*>(piece.get())) {
+            l.a = label->Left();
+            l.b = label->Top();
+            l.c = label->Width();
+            l.d = label->Height();
+            l.color = label->ForeColor();
+            l.caption = label->Caption();
+            l.font = label->Font();
+            l.align = label->Alignment();
+        }
+        looks.push_back(std::move(l));
+    }
+    return looks;
+}
 
 SkinLabel* SkinFace::addLabel(const std::string& name) {
     pieces_.push_back(std::make_unique<SkinLabel>(this, name));
@@ -221,6 +297,9 @@ QImage SkinFace::snapshot() {
 void SkinFace::paintEvent(QPaintEvent*) {
     beforePaint();
     syncImageSize();
+    // A paint (or a copy of the face) that draws other pieces than the face
+    // asked for leaves the screen unknown: the next change repaints it.
+    if (requestedShown_ && pieceLooks() != requested_) requestedShown_ = false;
     QPainter p(this);
     if (const std::uint8_t* bits = surface_->imageBits()) {
         // The image rows are B, G, R, 0: what Qt reads as RGB32 on this display.

@@ -203,10 +203,20 @@ public:
     // The face and everything on it as shown, pixel for pixel.
     QImage snapshot();
 
-    // Called by the pieces when something they draw changed.
-    void pieceChanged() { update(); }
+    // Called by the pieces when something they draw changed. The face is
+    // painted again only if, when the event loop next runs, what its pieces
+    // draw differs from what it last painted: a long job that sets a text
+    // many times between two runs of the loop, and back to what is shown,
+    // costs no painting.
+    void pieceChanged();
+    // Settles every face whose pieces changed (painting it again where what
+    // they draw differs). The yields of long jobs call this before they run
+    // the event loop, so those faces are painted in that same run; otherwise
+    // it runs from the event loop itself.
+    static void commitPieceChanges();
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent*) override;
     void resizeEvent(QResizeEvent*) override;
     void changeEvent(QEvent* event) override;
@@ -218,6 +228,20 @@ protected:
     virtual void beforePaint() {}
 
 private:
+    // What one piece draws.
+    struct PieceLook {
+        bool visible = false;
+        bool line = false;
+        float a = 0, b = 0, c = 0, d = 0;  // a line's ends, or a label's box
+        std::uint32_t color = 0;
+        std::string caption;
+        StdFont font;
+        TextAlign align = TextAlign::Left;
+        bool operator==(const PieceLook&) const = default;
+    };
+    std::vector<PieceLook> pieceLooks() const;
+    void commitPieces();
+
     SkinLabel* hitLabel(QPointF pos) const;
     PieceHandlers& handlersOf(SkinLabel* label) { return label ? label->handlers : faceHandlers; }
     MouseArgs argsFor(const QMouseEvent* e, SkinLabel* target, std::int16_t button) const;
@@ -230,6 +254,12 @@ private:
     StdFont font_;
     bool twips_ = false;
     bool inputEnabled_ = true;
+    // What the pieces drew when the face last asked to be painted, kept only
+    // while every paint since has drawn just that; and whether a change to
+    // the pieces waits to be settled.
+    std::vector<PieceLook> requested_;
+    bool requestedShown_ = false;
+    bool commitPending_ = false;
 
     // Capture: the piece that took the press (null: the face) while buttons are held.
     bool captured_ = false;

@@ -4,6 +4,7 @@
 #include "platform/qt/TextMetrics.h"
 
 #include <QAbstractItemView>
+#include <QEvent>
 #include <QPalette>
 
 namespace vorlet::qt {
@@ -11,6 +12,16 @@ namespace vorlet::qt {
 namespace {
 // The classic list adds its border and padding to the text height.
 constexpr int kListChrome = 8;
+}
+
+void SkinListField::changeEvent(QEvent* event) {
+    // Its style sheet gives its colours for every state, with no frame: being
+    // disabled or enabled changes nothing it shows.
+    if (event->type() == QEvent::EnabledChange) {
+        if (!isEnabled()) hidePopup();
+        return;
+    }
+    QComboBox::changeEvent(event);
 }
 
 SkinListField::SkinListField(QWidget* parent) : QComboBox(parent) {

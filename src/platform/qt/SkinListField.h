@@ -54,6 +54,9 @@ public:
 
     void showPopup() override;
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void applyColors();
 

@@ -1,6 +1,7 @@
 #include "platform/qt/Window.h"
 
 #include "platform/core/Convert.h"
+#include "platform/qt/SameLook.h"
 #include "platform/qt/Timer.h"
 #include "platform/qt/WindowRegistry.h"
 
@@ -143,6 +144,9 @@ void Window::showEvent(QShowEvent* event) {
 }
 
 void Window::changeEvent(QEvent* event) {
+    // Disabling a window, as every dialog disables its opener, changes
+    // nothing on screen while its disabled colours are the ones it shows.
+    if (event->type() == QEvent::EnabledChange && looksTheSameDisabled(*this)) return;
     QWidget::changeEvent(event);
     if (event->type() != QEvent::ActivationChange || !isActiveWindow() || isEnabled()) return;
     // Deferred: the window manager is still busy with this activation.

@@ -99,6 +99,8 @@ protected:
 
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // A window that keeps its look when disabled is not painted again; one
+    // given the focus while disabled passes it to the window in front.
     void changeEvent(QEvent* event) override;
 
 private:

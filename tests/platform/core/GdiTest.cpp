@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 using namespace vorlet;
@@ -566,6 +567,20 @@ TEST(GdiCreateFromDib, DecodesEveryDepth) {
     const GdiHandle h32 = createBitmapFromDib(1, 1, 32, w32, 4);
     EXPECT_EQ(pixel(h32, 0, 0), rgb(3, 2, 1));
     EXPECT_EQ(bitmapBits(h32)[3], 0);
+    // Two rows of two, bottom first or (a negative height) top first; a
+    // buffer short of the rows is refused.
+    const std::uint8_t bottomFirst32[16] = {10, 20, 30, 1, 40, 50, 60, 2, 70, 80, 90, 3, 100, 110, 120, 4};
+    std::uint8_t topFirst32[16];
+    std::memcpy(topFirst32, bottomFirst32 + 8, 8);
+    std::memcpy(topFirst32 + 8, bottomFirst32, 8);
+    using Rows = std::pair<const std::uint8_t*, int>;
+    for (const auto& [rows, height] : {Rows{bottomFirst32, 2}, Rows{topFirst32, -2}}) {
+        const GdiHandle h = createBitmapFromDib(2, height, 32, rows, 16);
+        EXPECT_EQ(pixel(h, 0, 0), rgb(90, 80, 70)) << height;
+        EXPECT_EQ(pixel(h, 1, 1), rgb(60, 50, 40)) << height;
+        EXPECT_TRUE(deleteObject(h));
+    }
+    EXPECT_EQ(createBitmapFromDib(2, 2, 32, bottomFirst32, 15), 0);
     for (GdiHandle h : {h16, h8, h4, h1, h32}) EXPECT_TRUE(deleteObject(h));
     deleteDC(dc);
 }
@@ -622,6 +637,56 @@ TEST(GdiPalette, NearestEntryPrefersExactThenLowestIndex) {
     EXPECT_EQ(createPalette(e.data(), 257), 0);
     EXPECT_TRUE(deleteObject(pal));
     EXPECT_EQ(nearestPaletteIndex(pal, rgb(0, 0, 200)), 0);
+}
+
+// The grid search answers what the full search answers at every point of
+// the grid: palettes of every size, coarse values that make many ties and
+// repeated entries, clusters, and grids of other sizes and steps.
+TEST(GdiPalette, NearestOnTheGridIsTheNearestAtEveryPoint) {
+    std::uint32_t seed = 2024;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return std::uint8_t(seed >> 24);
+    };
+    const struct {
+        std::int32_t levels, step;
+    } grids[] = {{16, 17}, {6, 51}, {5, 60}, {1, 0}, {16, 1}, {9, 31}};
+    int tables = 0;
+    for (int count : {0, 1, 2, 3, 8, 37, 100, 200, 255, 256})
+        for (int kind = 0; kind < 4; ++kind) {
+            std::vector<PaletteEntry> e(256);
+            for (PaletteEntry& p : e) {
+                switch (kind) {
+                case 0: p = {next(), next(), next(), 0}; break;  // anywhere
+                case 1:  // coarse: many entries equally near
+                    p = {std::uint8_t(next() & 0xC0), std::uint8_t(next() & 0xC0), std::uint8_t(next() & 0xC0), 0};
+                    break;
+                case 2:  // the grid's own values, so points lie on entries and half-way between them
+                    p = {std::uint8_t(17 * (next() % 16)), std::uint8_t(17 * (next() % 16)),
+                         std::uint8_t(17 * (next() % 16)), 0};
+                    break;
+                default:  // one tight cluster: most boxes search many entries
+                    p = {std::uint8_t(120 + next() % 8), std::uint8_t(60 + next() % 8), std::uint8_t(200 + next() % 8), 0};
+                }
+            }
+            NearestEntryTable table;
+            table.assign(e.data(), count);
+            ++tables;
+            for (const auto& g : grids) {
+                std::vector<std::uint8_t> out(std::size_t(g.levels) * g.levels * g.levels, 0xEE);
+                table.nearestOnGrid(g.levels, g.step, out.data());
+                for (int x = 0; x < g.levels; ++x)
+                    for (int y = 0; y < g.levels; ++y)
+                        for (int z = 0; z < g.levels; ++z) {
+                            const auto r = std::uint8_t(x * g.step), gr = std::uint8_t(y * g.step),
+                                       b = std::uint8_t(z * g.step);
+                            ASSERT_EQ(out[(std::size_t(x) * g.levels + y) * g.levels + z], table.nearest(r, gr, b))
+                                << count << " entries, kind " << kind << ", grid " << g.levels << " at " << x << ","
+                                << y << "," << z;
+                        }
+            }
+        }
+    EXPECT_EQ(tables, 40);
 }
 
 TEST(GdiPicture, OwnsItsBitmapAndCopiesAre32Bit) {

@@ -1,5 +1,6 @@
 #include "platform/qt/ListBox.h"
 
+#include "support/PaintCounter.h"
 #include "support/QtTestEvents.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +31,14 @@ TEST_F(ListFixture, CountsItemsAndClears) {
     EXPECT_EQ(list.ListCount(), 0);
     EXPECT_EQ(list.ListIndex(), -1);
     EXPECT_EQ(list.SelCount(), 0);
+    // Emptying it again shows nothing new: it is not painted again.
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    PaintCounter count;
+    list.viewport()->installEventFilter(&count);
+    list.Clear();
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(count.paints, 0);
+    list.viewport()->removeEventFilter(&count);
 }
 
 TEST_F(ListFixture, CurrentPositionAndSelectionAreSetApartAndRaiseNoClick) {

@@ -200,18 +200,24 @@ TEST(CustomControlHost, OwnFlagsSurviveAHiddenDisabledWindow) {
     EXPECT_FALSE(c->Enabled());
 }
 
+namespace {
+
+// A face that counts its paints.
+struct Painted : SkinFace {
+    using SkinFace::SkinFace;
+    int paints = 0;
+    void paintEvent(QPaintEvent* e) override {
+        ++paints;
+        SkinFace::paintEvent(e);
+    }
+};
+
+}  // namespace
+
 // Disabling a window (as every dialog does to its opener, and the import to
 // its own window) changes nothing a face shows, so its faces are not painted
 // again; a change to a face still is.
 TEST(SkinFaceImage, DisablingTheWindowDoesNotRepaintItsFaces) {
-    struct Painted : SkinFace {
-        using SkinFace::SkinFace;
-        int paints = 0;
-        void paintEvent(QPaintEvent* e) override {
-            ++paints;
-            SkinFace::paintEvent(e);
-        }
-    };
     QWidget window;
     window.resize(60, 40);
     auto* face = new Painted(&window);
@@ -229,4 +235,58 @@ TEST(SkinFaceImage, DisablingTheWindowDoesNotRepaintItsFaces) {
     face->setPixel(1, 1, 0xFFFFFF);
     QApplication::processEvents();
     EXPECT_EQ(face->paints, 1);
+}
+
+// A long job sets a label's text many times between two runs of the event
+// loop, mostly back to what is shown: the face is painted again only when,
+// as the loop runs, its pieces draw something new, and then in that run. A
+// copy of the face taken meanwhile shows the pieces as they are.
+TEST(SkinFaceImage, PiecesSetBackToWhatIsShownPaintNothing) {
+    QWidget window;
+    window.resize(200, 40);
+    auto* face = new Painted(&window);
+    face->setPixelSize(180, 20);
+    SkinLabel* step = face->addLabel("Step");
+    step->move(2, 2, 170, 16);
+    step->setForeColor(0xFFFFFF);
+    step->setCaption("Loading Picture...");
+    window.show();
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    face->paints = 0;
+
+    // Through other texts and back, then the yield settles and runs the loop.
+    for (int k = 0; k < 3; ++k)
+        for (const char* text : {"Dithering...", "Picture Color Lookup...", "Loading Picture..."})
+            step->setCaption(text);
+    SkinFace::commitPieceChanges();
+    QApplication::processEvents();
+    EXPECT_EQ(face->paints, 0);
+    // From the event loop alone (no yield): nothing either.
+    step->setCaption("Dithering...");
+    step->setCaption("Loading Picture...");
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    EXPECT_EQ(face->paints, 0);
+
+    // A new text is painted in the run the yield starts.
+    step->setCaption("Frame 7");
+    const QImage copy = face->snapshot();
+    face->paints = 0;
+    SkinFace::commitPieceChanges();
+    QApplication::processEvents();
+    EXPECT_EQ(face->paints, 1);
+    EXPECT_EQ(face->snapshot(), copy);
+    // And by the event loop alone, in its next runs (the copy above was a
+    // paint too).
+    step->setCaption("Frame 8");
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    EXPECT_EQ(face->paints, 3);
+
+    // A copy taken while a change waits leaves the screen unknown: the next
+    // settling paints, even back to what the screen showed.
+    step->setCaption("Frame 9");
+    face->snapshot();
+    step->setCaption("Frame 8");
+    SkinFace::commitPieceChanges();
+    QApplication::processEvents();
+    EXPECT_EQ(face->paints, 5);  // the copy, and the screen
 }

@@ -1,14 +1,22 @@
+#include "platform/qt/FileSystemLists.h"
 #include "platform/qt/GlyphLabel.h"
 #include "platform/qt/ListBox.h"
+#include "platform/qt/PictureBox.h"
+#include "platform/qt/SkinListField.h"
 #include "platform/qt/Timer.h"
 #include "platform/qt/Window.h"
 #include "platform/qt/WindowRegistry.h"
 
+#include "support/PaintCounter.h"
 #include "support/QtTestEvents.h"
+#include "support/TestSupport.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QEventLoop>
 #include <QImage>
+#include <QScrollBar>
 #include <QTimer>
 #include <QWindow>
 
@@ -296,6 +304,90 @@ TEST(EndProgram, RunsTheInstalledHook) {
     EndProgram();
     setEndProgramHook(previous);
     EXPECT_EQ(ended, 1);
+}
+
+// Disabling a window (as every dialog disables its opener, and the import
+// its own window) changes nothing its picture boxes, lists and drop-down
+// lists show, so none of them is painted again; enabling it again neither.
+class StandardControlsWindow : public Window {
+public:
+    StandardControlsWindow() : Window("StandardControlsWindow") { resize(420, 220); }
+
+protected:
+    WindowDesign design() const override {
+        return {
+            {"PictureBox", "Picture1", -1, "", 5, 5, 64, 48, {{"BorderStyle", 1}}},
+            {"ListBox", "List1", -1, "", 80, 5, 100, 60, {{"forecolor", 0xD3DED8u}}},
+            {"FileListBox", "File1", -1, "", 190, 5, 100, 80, {}},
+            {"DirListBox", "Dir1", -1, "", 300, 5, 110, 80, {}},
+        };
+    }
+};
+
+TEST_F(WindowFixture, DisablingAWindowRepaintsNoneOfItsStandardControls) {
+    PaintCounter count;
+    // A folder of a few files and subfolders: these lists need no scroll bars.
+    TempDir dir;
+    for (const char* name : {"a.bmp", "b.bmp", "c.tga"}) ASSERT_TRUE(writeFile(dir.file(name), {1, 2, 3}));
+    for (const char* sub : {"one", "two"}) ASSERT_TRUE(QDir().mkpath(QString::fromStdString(dir.file(sub))));
+    auto& w = Forms::get<StandardControlsWindow>();
+    auto& picture = *w.controlAs<PictureBox>("Picture1");
+    picture.surface().setBackColor(0x3060C0);
+    picture.surface().Box(4, 4, 20, 12, 0x00FF00);
+    auto& list = *w.controlAs<ListBox>("List1");
+    for (int k = 0; k < 20; ++k) list.AddItem("Frame " + QString::number(k));  // with a scroll bar
+    list.setSelected(1, true);
+    list.setListIndex(1);
+    auto& files = *w.controlAs<FileListBox>("File1");
+    files.setPath(QString::fromStdString(dir.path()));
+    files.setSelected(0, true);
+    auto& dirs = *w.controlAs<DirListBox>("Dir1");
+    dirs.setPath(QString::fromStdString(dir.path()));
+    auto* field = new SkinListField(&w);
+    field->setGeometry(120, 100, 100, 21);
+    field->AddItem("*.bmp");
+    field->AddItem("*.tga");
+    field->setListIndex(1);
+    w.Show();
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    // Nothing has the focus, whose mark a disabled control would lose.
+    if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), nullptr);
+
+    ASSERT_TRUE(list.verticalScrollBar()->isVisible());
+    const std::vector<QWidget*> controls = {&picture, &list, &files, &dirs, field};
+    std::vector<QWidget*> watched = controls;
+    for (auto* area : {static_cast<QAbstractScrollArea*>(&list), static_cast<QAbstractScrollArea*>(&files),
+                       static_cast<QAbstractScrollArea*>(&dirs)}) {
+        watched.push_back(area->viewport());
+        watched.push_back(area->verticalScrollBar());
+    }
+    auto looks = [&] {
+        std::vector<QImage> out;
+        for (QWidget* c : controls) out.push_back(c->grab().toImage());
+        return out;
+    };
+    auto paintsWhile = [&](bool on) {
+        for (QWidget* widget : watched) widget->installEventFilter(&count);
+        count.paints = 0;
+        w.setEnabled(on);
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+        for (QWidget* widget : watched) widget->removeEventFilter(&count);
+        return count.paints;
+    };
+    const std::vector<QImage> enabled = looks();
+    EXPECT_EQ(paintsWhile(false), 0);
+    EXPECT_EQ(looks(), enabled);
+    EXPECT_EQ(paintsWhile(true), 0);
+
+    // A list given other colours for its disabled state is painted again.
+    QPalette pal = list.palette();
+    pal.setColor(QPalette::Disabled, QPalette::Highlight, Qt::red);
+    list.setPalette(pal);
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    watched = {list.viewport()};
+    EXPECT_GT(paintsWhile(false), 0);
 }
 
 }  // namespace
