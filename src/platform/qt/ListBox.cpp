@@ -18,13 +18,23 @@ namespace {
 // Takes the enabled-state change of a list, its viewport and its scroll
 // bars, which would only repaint them, while the list's colours are the same
 // either way. A scroll bar held by the mouse is left to handle it (a disabled
-// one lets go of its slider and stops repeating).
+// one lets go of its slider and stops repeating). Likewise the viewport's
+// notice that its window became active or inactive (as it does whenever a
+// dialog or the progress window opens over it): an item view repaints its
+// viewport on it, whatever the colours.
 class SameLookWhenDisabled : public QObject {
 public:
     explicit SameLookWhenDisabled(QAbstractScrollArea& list) : QObject(&list), list_(list) {}
-    bool eventFilter(QObject*, QEvent* event) override {
-        return event->type() == QEvent::EnabledChange && QGuiApplication::mouseButtons() == Qt::NoButton &&
-               looksTheSameDisabled(list_);
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::EnabledChange:
+            return QGuiApplication::mouseButtons() == Qt::NoButton && looksTheSameDisabled(list_);
+        case QEvent::WindowActivate:
+        case QEvent::WindowDeactivate:
+            return watched == list_.viewport() && looksTheSameInactive(list_);
+        default:
+            return false;
+        }
     }
 
 private:

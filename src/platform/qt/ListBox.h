@@ -15,7 +15,8 @@ namespace vorlet::qt {
 
 // A list whose disabled colours are its normal ones (as the program's windows
 // give them) is not painted again, nor its scroll bars, when it or the window
-// it is on is disabled or enabled.
+// it is on is disabled or enabled; nor, when its colours are the same in an
+// inactive window, when its window becomes active or inactive.
 void keepLookWhenDisabled(QAbstractScrollArea& list);
 
 class ListBox : public QListWidget {

@@ -12,15 +12,23 @@ namespace vorlet::qt {
 // Whether the widget's disabled colours are the ones it shows while enabled
 // (its window active or not), so that being disabled or enabled changes
 // nothing it shows.
-inline bool looksTheSameDisabled(const QWidget& w) {
-    const QPalette::ColorGroup shown = w.isActiveWindow() ? QPalette::Active : QPalette::Inactive;
-    const QPalette& pal = w.palette();
+inline bool sameColours(const QPalette& pal, QPalette::ColorGroup a, QPalette::ColorGroup b) {
     for (int role = 0; role < QPalette::NColorRoles; ++role) {
         const auto r = static_cast<QPalette::ColorRole>(role);
         // No colour is ever set for NoRole, nor drawn with it.
-        if (r != QPalette::NoRole && pal.brush(shown, r) != pal.brush(QPalette::Disabled, r)) return false;
+        if (r != QPalette::NoRole && pal.brush(a, r) != pal.brush(b, r)) return false;
     }
     return true;
+}
+
+inline bool looksTheSameDisabled(const QWidget& w) {
+    const QPalette::ColorGroup shown = w.isActiveWindow() ? QPalette::Active : QPalette::Inactive;
+    return sameColours(w.palette(), shown, QPalette::Disabled);
+}
+
+// Whether the widget looks the same in an active window and an inactive one.
+inline bool looksTheSameInactive(const QWidget& w) {
+    return sameColours(w.palette(), QPalette::Active, QPalette::Inactive);
 }
 
 }  // namespace vorlet::qt

@@ -390,4 +390,49 @@ TEST_F(WindowFixture, DisablingAWindowRepaintsNoneOfItsStandardControls) {
     EXPECT_GT(paintsWhile(false), 0);
 }
 
+// A window that another opens over it (a dialog, the progress window) turns
+// inactive; its lists, the same in an inactive window, are not painted
+// again. A list whose selection has another colour there is.
+TEST_F(WindowFixture, ListsTheSameInAnInactiveWindowAreNotPaintedWhenItTurnsInactive) {
+    auto& w = Forms::get<StandardControlsWindow>();
+    auto& list = *w.controlAs<ListBox>("List1");
+    auto& files = *w.controlAs<FileListBox>("File1");
+    auto& dirs = *w.controlAs<DirListBox>("Dir1");
+    for (int k = 0; k < 5; ++k) list.AddItem("Frame " + QString::number(k));
+    list.setSelected(1, true);
+    TempDir dir;
+    ASSERT_TRUE(writeFile(dir.file("a.bmp"), {1}));
+    files.setPath(QString::fromStdString(dir.path()));
+    files.setSelected(0, true);
+    dirs.setPath(QString::fromStdString(dir.path()));
+
+    PaintCounter count;
+    const std::vector<QWidget*> viewports = {list.viewport(), files.viewport(), dirs.viewport()};
+    // Painted when `w`, shown and active, has another window opened over it.
+    auto paintsWhenCovered = [&] {
+        w.Show();
+        w.activateWindow();
+        EXPECT_TRUE(waitUntil([&] { return w.isActiveWindow(); }));
+        // Nothing has the focus, whose mark a list would lose.
+        if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+        for (QWidget* v : viewports) v->installEventFilter(&count);
+        count.paints = 0;
+        auto& over = Forms::get<OtherWindow>();
+        over.Show(&w);
+        EXPECT_TRUE(waitUntil([&] { return over.isActiveWindow(); }));
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+        for (QWidget* v : viewports) v->removeEventFilter(&count);
+        Forms::Unload(&over);
+        runDeferredDeletes();
+        return count.paints;
+    };
+    EXPECT_EQ(paintsWhenCovered(), 0);
+
+    QPalette pal = list.palette();
+    pal.setColor(QPalette::Inactive, QPalette::Highlight, Qt::red);
+    list.setPalette(pal);
+    EXPECT_GT(paintsWhenCovered(), 0);
+}
+
 }  // namespace
