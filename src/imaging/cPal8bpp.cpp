@@ -253,11 +253,12 @@ void cPal8bpp::CreateOptimal(const std::uint8_t* bits, std::int32_t width, std::
     m_NodeCount = 1;
     m_FreeHead = 0;
     m_LeafCount = 0;
+    PrepareChannelPaths();
 
     for (std::int32_t y = 0; y < view.height; ++y) {
         for (std::int32_t x = 0; x < view.width; ++x) {
             const std::uint8_t* p = view.pixel(x, y);
-            AddColorToTree(1, 1, 0, 255, 0, 255, 0, 255, p[2], p[1], p[0]);
+            AddColorToTree(p[2], p[1], p[0]);
             while (m_LeafCount > colors) {
                 if (!ReduceTree()) break;
             }
@@ -280,14 +281,14 @@ void cPal8bpp::CreateOptimal(const std::uint8_t* bits, std::int32_t width, std::
     CreateLogicalPalette();
 }
 
-void cPal8bpp::AddColorToTree(std::int32_t node, std::int32_t level,
-                              std::uint8_t rMin, std::uint8_t rMax, std::uint8_t gMin, std::uint8_t gMax,
-                              std::uint8_t bMin, std::uint8_t bMax,
-                              std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
+void cPal8bpp::PrepareChannelPaths() {
     // Split each channel's range at its mid-point; the weighted value decides
     // the side, and the range narrows to that side. A weight of 1 leaves the
-    // value as it is, so the comparison can stay in integers.
-    auto split = [](std::uint8_t value, float weight, std::uint8_t& lo, std::uint8_t& hi) -> int {
+    // value as it is, so the comparison can stay in integers. A channel's
+    // sides depend on its own value alone, so every value's sides, level by
+    // level, are worked out once for the whole picture: side k of a level
+    // lands at bit 3 (level - 1) + channel.
+    auto split = [](std::uint8_t value, float weight, std::uint8_t& lo, std::uint8_t& hi) -> std::uint32_t {
         // (lo + hi) / 2 rounded half to even, in integers: a half rounds up
         // only from an odd floor.
         const unsigned sum = unsigned(lo) + unsigned(hi);
@@ -302,12 +303,25 @@ void cPal8bpp::AddColorToTree(std::int32_t node, std::int32_t level,
         lo = mid;
         return 1;
     };
-    // One level per step, from `node` down to the leaf that counts the colour.
-    for (;; ++level) {
-        const int bitR = split(red, m_WeightR, rMin, rMax);
-        const int bitG = split(green, m_WeightG, gMin, gMax);
-        const int bitB = split(blue, m_WeightB, bMin, bMax);
-        const int k = bitR + 2 * bitG + 4 * bitB;
+    const float weights[3] = {m_WeightR, m_WeightG, m_WeightB};
+    for (int channel = 0; channel < 3; ++channel) {
+        for (int v = 0; v < 256; ++v) {
+            std::uint8_t lo = 0, hi = 255;
+            std::uint32_t sides = 0;
+            for (int level = 1; level <= m_MaxLevel; ++level)
+                sides |= split(static_cast<std::uint8_t>(v), weights[channel], lo, hi) << (3 * (level - 1) + channel);
+            m_ChannelPath[channel][v] = sides;
+        }
+    }
+}
+
+void cPal8bpp::AddColorToTree(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
+    // Each level's child is the three channels' sides at that level.
+    const std::uint32_t path = m_ChannelPath[0][red] | m_ChannelPath[1][green] | m_ChannelPath[2][blue];
+    std::int32_t node = 1;
+    // One level per step, from the root down to the leaf that counts the colour.
+    for (std::int32_t level = 1;; ++level) {
+        const int k = static_cast<int>((path >> (3 * (level - 1))) & 7u);
 
         std::int32_t child = m_Node[node].Child[k];
         if (child == 0) {

@@ -89,10 +89,11 @@ private:
         }
     };
 
-    void AddColorToTree(std::int32_t node, std::int32_t level,
-                        std::uint8_t rMin, std::uint8_t rMax, std::uint8_t gMin, std::uint8_t gMax,
-                        std::uint8_t bMin, std::uint8_t bMax,
-                        std::uint8_t red, std::uint8_t green, std::uint8_t blue);
+    // Works out, for the weights and depth of this palette, which side of
+    // each level's split every channel value takes.
+    void PrepareChannelPaths();
+    // Counts the colour in the leaf its sides lead to from the root.
+    void AddColorToTree(std::uint8_t red, std::uint8_t green, std::uint8_t blue);
     bool ReduceTree();
     void FreeNode(std::int32_t i);
     std::int32_t AllocateNode();
@@ -121,6 +122,8 @@ private:
     std::array<std::int32_t, 9> m_ReducibleHead{};  // levels 1..8
     std::uint8_t m_MaxLevel = 0;
     float m_WeightR = 1.0f, m_WeightG = 1.0f, m_WeightB = 1.0f;
+    // Per channel (red, green, blue) and value: the side taken at every level.
+    std::array<std::array<std::uint32_t, 256>, 3> m_ChannelPath{};
 };
 
 }  // namespace vorlet
