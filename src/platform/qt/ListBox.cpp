@@ -24,21 +24,25 @@ namespace {
 // viewport on it, whatever the colours.
 class SameLookWhenDisabled : public QObject {
 public:
-    explicit SameLookWhenDisabled(QAbstractScrollArea& list) : QObject(&list), list_(list) {}
+    // The viewport is kept apart: a list being destroyed is no longer a
+    // scroll area when its window's last notices reach the viewport.
+    explicit SameLookWhenDisabled(QAbstractScrollArea& list)
+        : QObject(&list), list_(list), viewport_(list.viewport()) {}
     bool eventFilter(QObject* watched, QEvent* event) override {
         switch (event->type()) {
         case QEvent::EnabledChange:
             return QGuiApplication::mouseButtons() == Qt::NoButton && looksTheSameDisabled(list_);
         case QEvent::WindowActivate:
         case QEvent::WindowDeactivate:
-            return watched == list_.viewport() && looksTheSameInactive(list_);
+            return watched == viewport_ && looksTheSameInactive(*viewport_);
         default:
             return false;
         }
     }
 
 private:
-    QAbstractScrollArea& list_;
+    QWidget& list_;
+    QWidget* viewport_;
 };
 
 }  // namespace
