@@ -10,6 +10,7 @@
 #include "platform/qt/GlyphLabel.h"
 #include "platform/qt/ListBox.h"
 #include "platform/qt/PictureBox.h"
+#include "platform/qt/QtPlatform.h"
 #include "platform/qt/WindowRegistry.h"
 #include "sprite/hlspr.h"
 #include "support/TestSupport.h"
@@ -18,8 +19,13 @@
 
 #include "support/QtTestEvents.h"
 
+#include <QAbstractButton>
 #include <QCloseEvent>
 #include <QDir>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -682,6 +688,94 @@ TEST_F(Form1Fixture, CloseAndNewAskAboutUnsavedChangesAsOpenDoes) {
             test::runDeferredDeletes();
         }
     }
+}
+
+// The unsaved-changes question is answered by Yes or No alone. Escape, and
+// the window manager's close of the question, leave it up: the program runs
+// on with the unsaved sprite, and nothing the question stands before (ending,
+// New Sprite, the open dialog) happens until a button answers it.
+TEST_F(Form1Fixture, TheUnsavedChangesQuestionIgnoresEscapeAndTheWindowManagersClose) {
+    const SpriteDocument original = makeDocument(3, 3, 2);
+    const std::string path = writeSprite("fire.spr", original);
+    form->Show();
+    MessageService* previousMessages = setMessageService(&qt::qtMessageService());
+
+    enum Dismissal { Escape, CloseTheQuestion };
+    enum Action { CloseBox, CloseTheMainWindow, New, Open };
+    for (Dismissal dismissal : {Escape, CloseTheQuestion}) {
+        for (Action action : {CloseBox, CloseTheMainWindow, New, Open}) {
+            SCOPED_TRACE(std::string(dismissal == Escape ? "Escape" : "the question closed") + ", " +
+                         (action == CloseBox             ? "close box"
+                          : action == CloseTheMainWindow ? "main window closed"
+                          : action == New                ? "New"
+                                                         : "Open"));
+            IsModified = false;   // what the last round left unsaved is dropped
+            openFile(path);
+            form->Label2_Click();   // frame 0 moved down: unsaved
+            ASSERT_TRUE(IsModified);
+            const std::vector<int> order = spriteDocument().FrameOrder;
+            dialogs.requests.clear();
+            const int endsBefore = programEnds;
+
+            // A user who dismisses the question, then looks again a moment
+            // later (after the dismissal has had its effect) and answers No.
+            QPointer<QMessageBox> asked;
+            bool seen = false, upAfterDismissal = false;
+            int ticks = 0;
+            QTimer user;
+            QObject::connect(&user, &QTimer::timeout, [&] {
+                QMessageBox* box = nullptr;
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible()) box = b;
+                ++ticks;
+                if (!seen) {
+                    if (!box) return;
+                    asked = box;
+                    seen = true;
+                    if (dismissal == Escape) {
+                        test::pressKey(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Escape);
+                    } else {
+                        // As the window manager delivers it (WM_DELETE_WINDOW).
+                        QCloseEvent close;
+                        QApplication::sendEvent(box->windowHandle(), &close);
+                    }
+                    ticks = 0;
+                    return;
+                }
+                if (ticks < 5) return;
+                user.stop();
+                upAfterDismissal = box && box == asked;
+                if (!upAfterDismissal) return;
+                EXPECT_EQ(programEnds, endsBefore);
+                EXPECT_FALSE(qt::Forms::isLoaded<windows::Form2>());
+                EXPECT_TRUE(dialogs.requests.empty());
+                EXPECT_TRUE(IsModified);
+                EXPECT_EQ(spriteDocument().FrameOrder, order);
+                box->button(QMessageBox::No)->click();
+            });
+            user.start(10);
+            switch (action) {
+            case CloseBox: form->elpanel1_CloseClick(); break;
+            case CloseTheMainWindow: {
+                QCloseEvent close;
+                QApplication::sendEvent(form, &close);
+                break;
+            }
+            case New: form->elboton2_Click(); break;
+            case Open: form->elboton1_Click(); break;
+            }
+            user.stop();
+            EXPECT_TRUE(seen);
+            EXPECT_TRUE(upAfterDismissal);
+            // Then No goes on as it always has.
+            EXPECT_EQ(programEnds - endsBefore, action == CloseBox || action == CloseTheMainWindow ? 1 : 0);
+            EXPECT_EQ(qt::Forms::isLoaded<windows::Form2>(), action == New);
+            EXPECT_EQ(dialogs.requests.size(), action == Open ? 1u : 0u);
+            if (windows::Form2* dialog = qt::Forms::find<windows::Form2>()) dialog->elboton1_Click();
+            test::runDeferredDeletes();
+        }
+    }
+    setMessageService(previousMessages);
 }
 
 TEST_F(Form1Fixture, RemoveChangesNothing) {

@@ -34,6 +34,7 @@
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -663,6 +664,48 @@ TEST_F(Form3Fixture, TheProgressWindowsCancelWorksWhileTheQuestionStaysInFront) 
         ASSERT_TRUE(readFileBytes(outFile(untouched), kept));
         EXPECT_EQ(kept, Bytes{9}) << untouched;
     }
+    expectRunClosed();
+}
+
+// The overwrite question is answered by Yes or No alone: Escape and the
+// window manager's close leave it up and the file as it is.
+TEST_F(Form3Fixture, TheOverwriteQuestionIgnoresEscapeAndTheWindowManagersClose) {
+    select({0});
+    test::writeFile(outFile("fire_0.bmp"), Bytes{9});
+    setMessageService(&qt::qtMessageService());
+    main->Show();
+    int step = 0;
+    bool keptAfterEscape = false, keptAfterClose = false;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        QMessageBox* box = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible()) box = b;
+        if (!box) return;
+        Bytes kept;
+        const bool untouched = readFileBytes(outFile("fire_0.bmp"), kept) && kept == Bytes{9};
+        switch (step++) {
+        case 0: test::pressKey(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Escape); break;
+        case 1: {
+            keptAfterEscape = untouched;
+            QCloseEvent close;   // as the window manager delivers it
+            QApplication::sendEvent(box->windowHandle(), &close);
+            break;
+        }
+        default:
+            keptAfterClose = untouched;
+            user.stop();
+            box->button(QMessageBox::Yes)->click();
+        }
+    });
+    user.start(10);
+    extract(openExtract(), Bmp, Ask);
+    user.stop();
+    EXPECT_EQ(step, 3);   // the same box, still up after Escape and the close
+    EXPECT_TRUE(keptAfterEscape);
+    EXPECT_TRUE(keptAfterClose);
+    int bitsPerPixel = 0;
+    EXPECT_EQ(readBmp32(outFile("fire_0.bmp"), bitsPerPixel), slotPixels(0));   // Yes answered it
     expectRunClosed();
 }
 

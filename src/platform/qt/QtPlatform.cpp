@@ -7,9 +7,11 @@
 #include "platform/qt/Window.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFontDatabase>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QTimer>
 #include <QWindow>
@@ -27,6 +29,36 @@ namespace {
 
 QPointer<QWidget> messageOwner;
 
+// A question is answered by its buttons alone. Escape and the window
+// manager's close would otherwise count as No, and "No" to the unsaved-changes
+// question drops the user's work; so they do nothing, and the box asks the
+// window manager for no close button.
+class QuestionBox : public QMessageBox {
+public:
+    QuestionBox(const QString& text, StandardButtons buttons)
+        : QMessageBox(NoIcon, kAppTitle, text, buttons) {
+        if (isQuestion())
+            setWindowFlags((windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint) &
+                           ~Qt::WindowCloseButtonHint);
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (isQuestion() && event->matches(QKeySequence::Cancel)) return;
+        QMessageBox::keyPressEvent(event);
+    }
+    void closeEvent(QCloseEvent* event) override {
+        if (isQuestion()) {
+            event->ignore();
+            return;
+        }
+        QMessageBox::closeEvent(event);
+    }
+
+private:
+    bool isQuestion() const { return standardButtons() == (Yes | No); }
+};
+
 class QtMessages : public MessageService {
 public:
     void showMessage(const std::string& text) override { run(text, QMessageBox::Ok); }
@@ -39,7 +71,7 @@ private:
         // Never a Qt child of a window: one that is disabled (the opener of a
         // job's progress window) would disable the box with it. The box is
         // kept above the window in front instead, through the window system.
-        QMessageBox box(QMessageBox::NoIcon, kAppTitle, QString::fromStdString(text), buttons);
+        QuestionBox box(QString::fromStdString(text), buttons);
         box.setTextFormat(Qt::PlainText);
         if (Window* inFront = Window::front()) {
             box.winId();

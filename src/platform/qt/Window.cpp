@@ -23,8 +23,8 @@ namespace {
 
 int twipsToPixels(int twips) { return CLng(static_cast<double>(twips) / kTwipsPerPixel); }
 
-// The windows in the order they were last shown, the latest at the back.
-std::vector<QPointer<Window>>& shownOrder() {
+// The windows in the order they were opened, the latest at the back.
+std::vector<QPointer<Window>>& openedOrder() {
     static std::vector<QPointer<Window>> order;
     return order;
 }
@@ -128,18 +128,32 @@ void Window::Show(Window* opener) {
     activateWindow();
 }
 
+// Which window is in front follows which windows are open and which opened
+// which, never the order in which the window system maps them: a window
+// manager may map an opener again after its dialogs (restoring a minimised
+// window), and the dialog is still the one the user works in.
 Window* Window::front() {
-    auto& order = shownOrder();
+    auto& order = openedOrder();
     std::erase_if(order, [](const QPointer<Window>& w) { return !w; });
-    for (auto it = order.rbegin(); it != order.rend(); ++it)
-        if ((*it)->isVisible()) return it->data();
+    const auto isOpen = [](const QPointer<Window>& w) { return w->isVisible(); };
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        if (!isOpen(*it)) continue;
+        const bool openedOver = std::any_of(order.begin(), order.end(), [&](const QPointer<Window>& w) {
+            return isOpen(w) && w->opener() == it->data();
+        });
+        if (!openedOver) return it->data();
+    }
     return nullptr;
 }
 
 void Window::showEvent(QShowEvent* event) {
-    auto& order = shownOrder();
-    std::erase_if(order, [this](const QPointer<Window>& w) { return !w || w == this; });
-    order.emplace_back(this);
+    // A spontaneous show is the window system mapping the window again (a
+    // restore after a minimise): the window was open all along.
+    if (!event->spontaneous()) {
+        auto& order = openedOrder();
+        std::erase_if(order, [this](const QPointer<Window>& w) { return !w || w == this; });
+        order.emplace_back(this);
+    }
     QWidget::showEvent(event);
 }
 

@@ -70,8 +70,9 @@ public:
     void Show(Window* opener = nullptr);
     Window* opener() const { return m_opener; }
 
-    // The window shown last that is still on screen: the one the user is
-    // working in. Message boxes and file dialogs are kept above it.
+    // The window the user is working in: the newest open window over which
+    // no open window was opened. Message boxes and file dialogs are kept
+    // above it.
     static Window* front();
 
     // The unit of the window's inner measures, for the pictures on it:

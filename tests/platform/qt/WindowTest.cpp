@@ -141,6 +141,34 @@ TEST_F(WindowFixture, TheFrontWindowIsTheOneShownLastThatIsStillUp) {
     EXPECT_EQ(Window::front(), &opener);
 }
 
+// The window in front follows which windows are open and which opened which,
+// not the order the window system maps them in: restoring a minimised window
+// under some window managers (xfwm4) maps the opener again after its dialog.
+TEST_F(WindowFixture, AnOpenerShownAgainStaysBehindTheWindowItOpened) {
+    auto& opener = Forms::get<OtherWindow>();
+    auto& w = Forms::get<SampleWindow>();
+    opener.Show();
+    w.Show(&opener);
+    opener.setEnabled(false);
+
+    opener.hide();
+    opener.show();
+    EXPECT_EQ(Window::front(), &w);
+    opener.showMinimized();
+    opener.showNormal();
+    EXPECT_EQ(Window::front(), &w);
+    // The window manager gives the restored opener the focus; it goes on to
+    // the dialog, where the keys belong.
+    opener.activateWindow();
+    EXPECT_TRUE(waitUntil([&] { return QGuiApplication::focusWindow() == w.windowHandle(); }));
+
+    // Once the dialog is gone, the opener is in front again.
+    opener.setEnabled(true);
+    Forms::Unload(&w);
+    runDeferredDeletes();
+    EXPECT_EQ(Window::front(), &opener);
+}
+
 // A click on a disabled opener makes the window manager hand it the focus;
 // it passes the focus on to the dialog in front, where the keys belong.
 TEST_F(WindowFixture, ADisabledOpenerPassesTheFocusToTheDialogInFront) {
