@@ -11,7 +11,7 @@ using namespace vorlet;
 
 namespace {
 
-struct BmpSpec {
+struct BmpHeaderFields {
     const char* type = "BM";
     std::int32_t fileSize = 1000;
     std::int32_t offBits = 54;
@@ -22,7 +22,7 @@ struct BmpSpec {
     std::int32_t sizeImage = 0;
 };
 
-Bytes bmpHeaders(const BmpSpec& s) {
+Bytes bmpHeaders(const BmpHeaderFields& s) {
     ByteWriter w;
     w.raw(s.type, 2);
     w.i32(s.fileSize);
@@ -69,7 +69,7 @@ void expectRejected(const Info& i, const std::string& what) {
 }  // namespace
 
 TEST(BmpInfo, AcceptsBottomUpBitmapsWithAFortyByteHeader) {
-    BmpSpec s;
+    BmpHeaderFields s;
     Info i = infoOf(bmpHeaders(s));
     EXPECT_TRUE(i.ok);
     EXPECT_EQ(i.w, 32);
@@ -87,27 +87,27 @@ TEST(BmpInfo, AcceptsBottomUpBitmapsWithAFortyByteHeader) {
 TEST(BmpInfo, RejectionTable) {
     struct Case {
         const char* what;
-        BmpSpec spec;
+        BmpHeaderFields fields;
     };
-    auto with = [](auto change) { BmpSpec s; change(s); return s; };
+    auto with = [](auto change) { BmpHeaderFields s; change(s); return s; };
     const Case cases[] = {
-        {"lower-case signature", with([](BmpSpec& s) { s.type = "bm"; })},
-        {"pixels inside the headers", with([](BmpSpec& s) { s.offBits = 53; })},
-        {"old 12-byte header", with([](BmpSpec& s) { s.infoSize = 12; })},
-        {"108-byte header", with([](BmpSpec& s) { s.infoSize = 108; })},
-        {"124-byte header", with([](BmpSpec& s) { s.infoSize = 124; })},
-        {"top-down", with([](BmpSpec& s) { s.height = -32; })},
-        {"zero height", with([](BmpSpec& s) { s.height = 0; })},
-        {"negative width", with([](BmpSpec& s) { s.width = -5; })},
-        {"two planes", with([](BmpSpec& s) { s.planes = 2; })},
-        {"file size 0", with([](BmpSpec& s) { s.fileSize = 0; })},
-        {"image as large as the file", with([](BmpSpec& s) { s.sizeImage = 1000; })},
+        {"lower-case signature", with([](BmpHeaderFields& s) { s.type = "bm"; })},
+        {"pixels inside the headers", with([](BmpHeaderFields& s) { s.offBits = 53; })},
+        {"old 12-byte header", with([](BmpHeaderFields& s) { s.infoSize = 12; })},
+        {"108-byte header", with([](BmpHeaderFields& s) { s.infoSize = 108; })},
+        {"124-byte header", with([](BmpHeaderFields& s) { s.infoSize = 124; })},
+        {"top-down", with([](BmpHeaderFields& s) { s.height = -32; })},
+        {"zero height", with([](BmpHeaderFields& s) { s.height = 0; })},
+        {"negative width", with([](BmpHeaderFields& s) { s.width = -5; })},
+        {"two planes", with([](BmpHeaderFields& s) { s.planes = 2; })},
+        {"file size 0", with([](BmpHeaderFields& s) { s.fileSize = 0; })},
+        {"image as large as the file", with([](BmpHeaderFields& s) { s.sizeImage = 1000; })},
     };
-    for (const Case& c : cases) expectRejected(infoOf(bmpHeaders(c.spec)), c.what);
+    for (const Case& c : cases) expectRejected(infoOf(bmpHeaders(c.fields)), c.what);
 }
 
 TEST(BmpInfo, ShortAndUnreadableFilesAreRejected) {
-    const Bytes full = bmpHeaders(BmpSpec{});
+    const Bytes full = bmpHeaders(BmpHeaderFields{});
     for (std::size_t n : {0u, 1u, 2u, 14u, 30u, 53u}) {
         expectRejected(infoOf(Bytes(full.begin(), full.begin() + n)), std::to_string(n) + " bytes");
     }

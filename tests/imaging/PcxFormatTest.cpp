@@ -9,7 +9,7 @@ using namespace vorlet;
 
 namespace {
 
-struct PcxSpec {
+struct PcxHeaderFields {
     int bpp = 8, planes = 1;
     int xmin = 0, ymin = 0, xmax = 0, ymax = 0;
     int bpl = 2;
@@ -18,7 +18,7 @@ struct PcxSpec {
     int manufacturer = 10;
 };
 
-Bytes pcxHeaderBytes(const PcxSpec& s, const Bytes& colorMap = {}) {
+Bytes pcxHeaderBytes(const PcxHeaderFields& s, const Bytes& colorMap = {}) {
     PCXHeader h;
     h.Manufacturer = static_cast<std::uint8_t>(s.manufacturer);
     h.Version = static_cast<std::uint8_t>(s.version);
@@ -36,14 +36,14 @@ Bytes pcxHeaderBytes(const PcxSpec& s, const Bytes& colorMap = {}) {
     return w.bytes();
 }
 
-Bytes pcxFile(const PcxSpec& s, const Bytes& data, const Bytes& colorMap = {}) {
+Bytes pcxFile(const PcxHeaderFields& s, const Bytes& data, const Bytes& colorMap = {}) {
     Bytes f = pcxHeaderBytes(s, colorMap);
     f.insert(f.end(), data.begin(), data.end());
     return f;
 }
 
-PcxSpec sized(int bpp, int planes, int w, int h, int bpl, int encoding = 0) {
-    PcxSpec s;
+PcxHeaderFields sized(int bpp, int planes, int w, int h, int bpl, int encoding = 0) {
+    PcxHeaderFields s;
     s.bpp = bpp;
     s.planes = planes;
     s.xmax = w - 1;
@@ -68,7 +68,7 @@ const std::uint8_t* topRow(const DecodedPicture& p, int y) {
 }  // namespace
 
 TEST(PcxHeader, IsExactly128BytesAndReadsBack) {
-    PcxSpec s = sized(8, 3, 7, 4, 8);
+    PcxHeaderFields s = sized(8, 3, 7, 4, 8);
     s.xmin = 1;
     s.xmax = 10;
     Bytes b = pcxHeaderBytes(s);
@@ -87,24 +87,24 @@ TEST(PcxHeader, IsExactly128BytesAndReadsBack) {
 TEST(PcxHeader, AcceptanceTable) {
     struct Case {
         const char* what;
-        PcxSpec spec;
+        PcxHeaderFields fields;
         bool accepted;
     };
-    auto with = [](PcxSpec s, auto change) { change(s); return s; };
-    const PcxSpec good = sized(8, 1, 5, 3, 6);
+    auto with = [](PcxHeaderFields s, auto change) { change(s); return s; };
+    const PcxHeaderFields good = sized(8, 1, 5, 3, 6);
     const Case cases[] = {
         {"8-bit", good, true},
-        {"version 0", with(good, [](PcxSpec& s) { s.version = 0; }), true},
-        {"version 2", with(good, [](PcxSpec& s) { s.version = 2; }), true},
-        {"version 3", with(good, [](PcxSpec& s) { s.version = 3; }), true},
-        {"version 4", with(good, [](PcxSpec& s) { s.version = 4; }), false},
-        {"manufacturer 11", with(good, [](PcxSpec& s) { s.manufacturer = 11; }), false},
-        {"encoding 2", with(good, [](PcxSpec& s) { s.encoding = 2; }), false},
-        {"width 0", with(good, [](PcxSpec& s) { s.xmax = -1; }), false},
-        {"negative height", with(good, [](PcxSpec& s) { s.ymin = 5; s.ymax = 1; }), false},
-        {"width overflows 16 bits", with(good, [](PcxSpec& s) { s.xmin = -1; s.xmax = 32767; }), false},
-        {"edges overflow 16 bits", with(good, [](PcxSpec& s) { s.xmin = -32768; s.xmax = 100; }), false},
-        {"beyond the size cap", with(good, [](PcxSpec& s) { s.xmax = 16384; s.bpl = 16386; }), false},
+        {"version 0", with(good, [](PcxHeaderFields& s) { s.version = 0; }), true},
+        {"version 2", with(good, [](PcxHeaderFields& s) { s.version = 2; }), true},
+        {"version 3", with(good, [](PcxHeaderFields& s) { s.version = 3; }), true},
+        {"version 4", with(good, [](PcxHeaderFields& s) { s.version = 4; }), false},
+        {"manufacturer 11", with(good, [](PcxHeaderFields& s) { s.manufacturer = 11; }), false},
+        {"encoding 2", with(good, [](PcxHeaderFields& s) { s.encoding = 2; }), false},
+        {"width 0", with(good, [](PcxHeaderFields& s) { s.xmax = -1; }), false},
+        {"negative height", with(good, [](PcxHeaderFields& s) { s.ymin = 5; s.ymax = 1; }), false},
+        {"width overflows 16 bits", with(good, [](PcxHeaderFields& s) { s.xmin = -1; s.xmax = 32767; }), false},
+        {"edges overflow 16 bits", with(good, [](PcxHeaderFields& s) { s.xmin = -32768; s.xmax = 100; }), false},
+        {"beyond the size cap", with(good, [](PcxHeaderFields& s) { s.xmax = 16384; s.bpl = 16386; }), false},
         {"1 bit, 1 plane", sized(1, 1, 16, 2, 2), true},
         {"1 bit, 4 planes", sized(1, 4, 5, 2, 2), true},
         {"4 planes widened past the size cap", sized(1, 4, 4093, 4099, 512), false},
@@ -120,13 +120,13 @@ TEST(PcxHeader, AcceptanceTable) {
         {"scan line beyond 16 bits", sized(8, 3, 5, 2, 12000), false},
     };
     for (const Case& c : cases) {
-        Bytes b = pcxHeaderBytes(c.spec);
+        Bytes b = pcxHeaderBytes(c.fields);
         PCXHeader h;
         ASSERT_TRUE(readPcxHeader(b.data(), b.size(), h));
         EXPECT_EQ(pcxHeaderAccepted(h), c.accepted) << c.what;
         if (!c.accepted) {
             DecodedPicture pic;
-            Bytes f = pcxFile(c.spec, Bytes(4096, 0));
+            Bytes f = pcxFile(c.fields, Bytes(4096, 0));
             EXPECT_FALSE(decodePcx(f.data(), f.size(), pic)) << c.what;
         }
     }

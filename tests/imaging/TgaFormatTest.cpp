@@ -6,7 +6,7 @@ using namespace vorlet;
 
 namespace {
 
-struct TgaSpec {
+struct TgaFileFields {
     int type = 2, depth = 24;
     int width = 1, height = 1;
     int descriptor = 0;
@@ -16,7 +16,7 @@ struct TgaSpec {
     int xOrigin = 0, yOrigin = 0;
 };
 
-Bytes tgaFile(const TgaSpec& s, const Bytes& pixels) {
+Bytes tgaFile(const TgaFileFields& s, const Bytes& pixels) {
     TGAHeader h;
     h.IDLength = static_cast<std::uint8_t>(s.id.size());
     h.ColorMapType = s.mapLength ? 1 : 0;
@@ -61,7 +61,7 @@ Bytes asBitmap(const Bytes& bgr) {
 }  // namespace
 
 TEST(TgaHeader, ReadsSizesUnsigned) {
-    TgaSpec s;
+    TgaFileFields s;
     s.width = 40000;
     s.height = 2;
     Bytes f = tgaFile(s, {});
@@ -87,7 +87,7 @@ TEST(TgaHeader, AcceptanceTable) {
         {2, 24, 16384, 1024, true}, {2, 24, 16385, 1, false}, {2, 24, 8192, 8192, false},
     };
     for (const Case& c : cases) {
-        TgaSpec s;
+        TgaFileFields s;
         s.type = c.type;
         s.depth = c.depth;
         s.width = c.width;
@@ -103,7 +103,7 @@ TEST(TgaHeader, AcceptanceTable) {
 }
 
 TEST(TgaDecode, OrientationFollowsDescriptorBitFive) {
-    TgaSpec s;
+    TgaFileFields s;
     s.width = 3;
     s.height = 2;
     DecodedPicture bottomUp = decodeOk(tgaFile(s, kSix));
@@ -116,7 +116,7 @@ TEST(TgaDecode, OrientationFollowsDescriptorBitFive) {
 }
 
 TEST(TgaDecode, RightToLeftRowsAreTurnedRound) {
-    TgaSpec s;
+    TgaFileFields s;
     s.width = 3;
     s.height = 2;
     s.descriptor = 0x10;
@@ -125,7 +125,7 @@ TEST(TgaDecode, RightToLeftRowsAreTurnedRound) {
 }
 
 TEST(TgaDecode, ImageIdAndOriginChangeNothing) {
-    TgaSpec s;
+    TgaFileFields s;
     s.width = 3;
     s.height = 2;
     DecodedPicture plain = decodeOk(tgaFile(s, kSix));
@@ -138,7 +138,7 @@ TEST(TgaDecode, ImageIdAndOriginChangeNothing) {
 }
 
 TEST(TgaDecode, ThirtyTwoBitLosesAlpha) {
-    TgaSpec s;
+    TgaFileFields s;
     s.depth = 32;
     s.width = 2;
     DecodedPicture p = decodeOk(tgaFile(s, {10, 20, 30, 0, 40, 50, 60, 255}));
@@ -147,7 +147,7 @@ TEST(TgaDecode, ThirtyTwoBitLosesAlpha) {
 
 TEST(TgaDecode, ColourMapsOfEverySize) {
     // 16 colours in a 24-bit map: entries 16 to 255 stay black.
-    TgaSpec s;
+    TgaFileFields s;
     s.type = 1;
     s.depth = 8;
     s.width = 2;
@@ -182,7 +182,7 @@ TEST(TgaDecode, ColourMapsOfEverySize) {
 }
 
 TEST(TgaDecode, MapOfMoreThan256EntriesKeepsTheFirst256) {
-    TgaSpec s;
+    TgaFileFields s;
     s.type = 1;
     s.depth = 8;
     s.width = 2;
@@ -197,7 +197,7 @@ TEST(TgaDecode, MapOfMoreThan256EntriesKeepsTheFirst256) {
 }
 
 TEST(TgaDecode, GreyPicturesUseAGreyRamp) {
-    TgaSpec s;
+    TgaFileFields s;
     s.type = 3;
     s.depth = 8;
     s.width = 3;
@@ -221,7 +221,7 @@ TEST(TgaDecode, GreyPicturesUseAGreyRamp) {
 // Grey with alpha: the grey byte of each pixel through the grey ramp, the
 // alpha byte dropped, stored or run-length coded.
 TEST(TgaDecode, GreyWithAlphaKeepsTheGrey) {
-    TgaSpec s;
+    TgaFileFields s;
     s.depth = 16;
     s.width = 3;
     s.height = 2;
@@ -252,7 +252,7 @@ TEST(TgaDecode, GreyWithAlphaKeepsTheGrey) {
 }
 
 TEST(TgaDecode, RunLengthPackets) {
-    TgaSpec s;
+    TgaFileFields s;
     s.type = 10;
     s.width = 3;
     s.height = 2;
@@ -267,7 +267,7 @@ TEST(TgaDecode, RunLengthPackets) {
 }
 
 TEST(TgaDecode, SixteenBitRunLengthOddWidthStaysUpright) {
-    TgaSpec s;
+    TgaFileFields s;
     s.type = 10;
     s.depth = 16;
     s.width = 3;
@@ -282,19 +282,19 @@ TEST(TgaDecode, SixteenBitRunLengthOddWidthStaysUpright) {
 TEST(TgaDecode, TruncationTable) {
     struct Case {
         const char* what;
-        TgaSpec spec;
+        TgaFileFields fields;
         Bytes data;
         bool decodes;
         Bytes bits;  // when it decodes
         std::size_t cutTo = 0;  // file length, when it is cut inside the header's fields
     };
-    TgaSpec rgb;
+    TgaFileFields rgb;
     rgb.width = 2;
-    TgaSpec rle = rgb;
+    TgaFileFields rle = rgb;
     rle.type = 10;
-    TgaSpec withId = rgb;
+    TgaFileFields withId = rgb;
     withId.id = Bytes(30, 'x');
-    TgaSpec mapped;
+    TgaFileFields mapped;
     mapped.type = 1;
     mapped.depth = 8;
     mapped.mapLength = 256;
@@ -310,7 +310,7 @@ TEST(TgaDecode, TruncationTable) {
         {"colour map cut short", mapped, {}, false, {}},
     };
     for (const Case& c : cases) {
-        Bytes f = tgaFile(c.spec, c.data);
+        Bytes f = tgaFile(c.fields, c.data);
         if (c.cutTo) f.resize(c.cutTo);
         DecodedPicture p;
         ASSERT_EQ(decodeTga(f.data(), f.size(), p), c.decodes) << c.what;

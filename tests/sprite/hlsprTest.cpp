@@ -61,8 +61,9 @@ void appendFrame(SpriteDocument& doc, std::vector<std::uint8_t> pixels) {
     ++doc.SprHeader.NumFrames;
 }
 
-// The bytes of a .spr file, assembled independently of the writer.
-struct FileSpec {
+// The fields of a .spr file, which `fileBytes` assembles independently of the
+// writer.
+struct SprFileFields {
     std::string magic = "IDSP";
     std::int32_t width = 4, height = 3, numFrames = 2;
     std::int16_t count = 256;
@@ -73,7 +74,7 @@ struct FileSpec {
     std::vector<std::pair<std::int32_t, std::int32_t>> origins;
 };
 
-Bytes fileBytes(const FileSpec& s) {
+Bytes fileBytes(const SprFileFields& s) {
     ByteWriter w;
     w.raw(s.magic.data(), 4);
     w.i32(2);
@@ -352,7 +353,7 @@ TEST(SaveSprite, RefusesInconsistentDocuments) {
 TEST(LoadSprite, ReadsEveryField) {
     test::TempDir dir;
     const std::string path = dir.file("two.spr");
-    ASSERT_TRUE(test::writeFile(path, fileBytes(FileSpec{})));
+    ASSERT_TRUE(test::writeFile(path, fileBytes(SprFileFields{})));
     SpriteDocument doc;
     test::ScopedMessages messages;
     ASSERT_TRUE(LoadSprite(doc, path));
@@ -383,16 +384,16 @@ TEST(LoadSprite, ReadsEveryField) {
 TEST(LoadSprite, FailureTable) {
     test::TempDir dir;
     const std::string loadError = "Unknown Error Loading Sprite.";
-    const Bytes good = fileBytes(FileSpec{});
+    const Bytes good = fileBytes(SprFileFields{});
     auto truncated = [&](std::size_t n) { return Bytes(good.begin(), good.begin() + n); };
     auto with = [](auto change) {
-        FileSpec s;
+        SprFileFields s;
         change(s);
         return fileBytes(s);
     };
     // A header-only file with no frames reports the missing frames: the
     // palette is never read.
-    Bytes headerOnly = with([](FileSpec& s) { s.numFrames = 0; });
+    Bytes headerOnly = with([](SprFileFields& s) { s.numFrames = 0; });
     headerOnly.resize(40);
     struct Case {
         const char* name;
@@ -400,14 +401,14 @@ TEST(LoadSprite, FailureTable) {
         std::string message;  // "@" stands for "Not A Half-Life Sprite " and the path
     };
     std::vector<Case> cases = {
-        {"wrong magic", with([](FileSpec& s) { s.magic = "IDSQ"; }), "@"},
-        {"lower-case magic", with([](FileSpec& s) { s.magic = "idsp"; }), "@"},
-        {"wrong magic and no frames", with([](FileSpec& s) { s.magic = "XXXX"; s.numFrames = 0; }), "@"},
-        {"no frames", with([](FileSpec& s) { s.numFrames = 0; }), "No Sprites In File"},
+        {"wrong magic", with([](SprFileFields& s) { s.magic = "IDSQ"; }), "@"},
+        {"lower-case magic", with([](SprFileFields& s) { s.magic = "idsp"; }), "@"},
+        {"wrong magic and no frames", with([](SprFileFields& s) { s.magic = "XXXX"; s.numFrames = 0; }), "@"},
+        {"no frames", with([](SprFileFields& s) { s.numFrames = 0; }), "No Sprites In File"},
         {"no frames, no palette", headerOnly, "No Sprites In File"},
-        {"negative frame count", with([](FileSpec& s) { s.numFrames = -1; }), "No Sprites In File"},
-        {"palette count 255", with([](FileSpec& s) { s.count = 255; }), "Not 8bpp sprite"},
-        {"palette count 512", with([](FileSpec& s) { s.count = 512; }), "Not 8bpp sprite"},
+        {"negative frame count", with([](SprFileFields& s) { s.numFrames = -1; }), "No Sprites In File"},
+        {"palette count 255", with([](SprFileFields& s) { s.count = 255; }), "Not 8bpp sprite"},
+        {"palette count 512", with([](SprFileFields& s) { s.count = 512; }), "Not 8bpp sprite"},
         {"empty file", Bytes{}, loadError},
         {"inside the magic", truncated(3), loadError},
         {"inside the header", truncated(39), loadError},
@@ -418,27 +419,27 @@ TEST(LoadSprite, FailureTable) {
         {"inside the first pixels", truncated(830 + 11), loadError},
         {"inside the second record", truncated(842 + 5), loadError},
         {"one pixel short", truncated(good.size() - 1), loadError},
-        {"fewer frames than counted", with([](FileSpec& s) { s.numFrames = 3; }), loadError},
-        {"zero frame width", with([](FileSpec& s) { s.frameWidth = 0; }), loadError},
-        {"zero frame height", with([](FileSpec& s) { s.frameHeight = 0; }), loadError},
+        {"fewer frames than counted", with([](SprFileFields& s) { s.numFrames = 3; }), loadError},
+        {"zero frame width", with([](SprFileFields& s) { s.frameWidth = 0; }), loadError},
+        {"zero frame height", with([](SprFileFields& s) { s.frameHeight = 0; }), loadError},
         {"negative frame size",
-         with([](FileSpec& s) { s.frameWidth = -4; s.frameHeight = -3; }), loadError},
-        {"zero sprite size", with([](FileSpec& s) { s.width = 0; s.frameWidth = 0; }), loadError},
+         with([](SprFileFields& s) { s.frameWidth = -4; s.frameHeight = -3; }), loadError},
+        {"zero sprite size", with([](SprFileFields& s) { s.width = 0; s.frameWidth = 0; }), loadError},
         {"frame narrower than the sprite",
-         with([](FileSpec& s) { s.frameWidth = 3; s.frameHeight = 4; }), loadError},
-        {"frame smaller than the sprite", with([](FileSpec& s) { s.frameWidth = 2; }), loadError},
+         with([](SprFileFields& s) { s.frameWidth = 3; s.frameHeight = 4; }), loadError},
+        {"frame smaller than the sprite", with([](SprFileFields& s) { s.frameWidth = 2; }), loadError},
         {"huge frame size",
-         with([](FileSpec& s) {
+         with([](SprFileFields& s) {
              s.width = s.height = s.frameWidth = s.frameHeight = 0x7FFFFFFF;
          }),
          loadError},
         {"frame size overflowing 32 bits",
-         with([](FileSpec& s) { s.width = s.height = s.frameWidth = s.frameHeight = 65536; }),
+         with([](SprFileFields& s) { s.width = s.height = s.frameWidth = s.frameHeight = 65536; }),
          loadError},
-        {"huge frame count", with([](FileSpec& s) { s.numFrames = 0x7FFFFFFF; }), loadError},
-        {"one frame beyond the limit", with([](FileSpec& s) { s.numFrames = 32769; }), loadError},
-        {"group frames", with([](FileSpec& s) { s.frameType = 1; }), loadError},
-        {"unknown frame type", with([](FileSpec& s) { s.frameType = -1; }), loadError},
+        {"huge frame count", with([](SprFileFields& s) { s.numFrames = 0x7FFFFFFF; }), loadError},
+        {"one frame beyond the limit", with([](SprFileFields& s) { s.numFrames = 32769; }), loadError},
+        {"group frames", with([](SprFileFields& s) { s.frameType = 1; }), loadError},
+        {"unknown frame type", with([](SprFileFields& s) { s.frameType = -1; }), loadError},
     };
 
     SpriteDocument loaded;
@@ -469,7 +470,7 @@ TEST(LoadSprite, TheProgramsDocumentIsReplacedOnlyOnSuccess) {
     NewSprite(8, 8, 1, 2);
     const std::string good = dir.file("good.spr");
     const std::string bad = dir.file("bad.spr");
-    ASSERT_TRUE(test::writeFile(good, fileBytes(FileSpec{})));
+    ASSERT_TRUE(test::writeFile(good, fileBytes(SprFileFields{})));
     ASSERT_TRUE(test::writeFile(bad, Bytes(100, 0)));
     EXPECT_FALSE(LoadSprite(bad));
     EXPECT_EQ(spriteDocument().SprHeader.Width, 8);
@@ -485,7 +486,7 @@ TEST(LoadSprite, TheProgramsDocumentIsReplacedOnlyOnSuccess) {
 }
 
 TEST(LoadSprite, AcceptsTheFrameCountLimit) {
-    FileSpec s;
+    SprFileFields s;
     s.width = s.height = s.frameWidth = s.frameHeight = 1;
     s.numFrames = s.framesWritten = kMaxSpriteFrames;
     SpriteDocument doc;
@@ -501,7 +502,7 @@ TEST(LoadSprite, AcceptsTheFrameCountLimit) {
 // Frames may each carry their own origin; opening and saving must not change
 // them, and a reordered frame takes its record along.
 TEST(SpriteRoundTrip, EveryFrameKeepsItsOwnRecord) {
-    FileSpec fileWithOrigins;
+    SprFileFields fileWithOrigins;
     fileWithOrigins.numFrames = fileWithOrigins.framesWritten = 3;
     fileWithOrigins.origins = {{-4, 4}, {-10, 20}, {7, -3}};
     const Bytes original = fileBytes(fileWithOrigins);
@@ -551,7 +552,7 @@ TEST(SpriteRoundTrip, EveryFrameKeepsItsOwnRecord) {
 // Frames made after the store was emptied have no record of their own and all
 // take the shared one, whatever the loaded frames carried.
 TEST(SpriteRoundTrip, NewFramesTakeTheSharedRecord) {
-    FileSpec fileWithOrigins;
+    SprFileFields fileWithOrigins;
     fileWithOrigins.origins = {{-4, 4}, {-10, 20}};
     SpriteDocument doc;
     ASSERT_TRUE(LoadSprite(doc, fileBytes(fileWithOrigins), "origins.spr"));
@@ -587,7 +588,7 @@ TEST(SpriteRoundTrip, AcceptedFilesSaveBackByteForByte) {
         {"sync type", 36, 0x12345678},
     };
     for (const Case& c : cases) {
-        Bytes file = fileBytes(FileSpec{});
+        Bytes file = fileBytes(SprFileFields{});
         encodeI32(file.data() + c.offset, std::int32_t(c.bits));
         SpriteDocument doc;
         test::ScopedMessages messages;
@@ -624,7 +625,7 @@ TEST(LoadSprite, AFifoIsRefusedAtOnce) {
 TEST(LoadSprite, TheHeaderIsJudgedBeforeTheSizeOfTheFile) {
     const std::uint64_t huge = (std::uint64_t(1) << 31) + 4096;
     Bytes notSprite = {'G', 'I', 'F', '8', '9', 'a'};
-    Bytes noFrames = fileBytes(FileSpec{});
+    Bytes noFrames = fileBytes(SprFileFields{});
     encodeI32(noFrames.data() + 28, 0);
     struct Case {
         const char* name;
@@ -662,7 +663,7 @@ constexpr std::uint64_t kLargestFileBytes = 810 + kLargestFrameBytes * std::uint
 
 void writeLargeSprite(const std::string& path, std::int32_t frames = kMaxSpriteFrames,
                       std::int32_t badRecordAt = -1) {
-    FileSpec head;
+    SprFileFields head;
     head.width = head.height = kLargestSide;
     head.numFrames = frames;
     head.framesWritten = 0;
@@ -700,8 +701,11 @@ std::uint64_t peakMemory() {
 
 }  // namespace
 
-// Whatever the program saves, it opens again: the file of the largest sprite
-// is over the 2 GiB a sprite was once held to.
+// The largest sprite the program writes, 32,768 frames of 256 x 256 (a file
+// of over 2 GiB), opens without a message: every frame is read, the first
+// pixel of the first frame and the last pixel of the last in their places,
+// and the frame record's origin is taken. Its pixels take over 2 GB of memory,
+// so CTest runs it alone (label "heavy").
 TEST(LoadSprite, TheLargestSpriteTheProgramWritesOpens) {
     test::TempDir dir;
     const std::string path = dir.file("largest.spr");

@@ -170,8 +170,9 @@ TEST_F(TransientParents, MessageBoxesStayAboveTheWindowInFront) {
     EXPECT_TRUE(seen);
 }
 
-TEST_F(TransientParents, FileDialogsStayAboveTheMainWindow) {
-    qt::setFileDialogService(nullptr);   // Qt's own dialog
+// Qt's own file dialog: `check` sees it as it comes up, then it is cancelled.
+void whenAFileDialogIsUp(const std::function<void(QFileDialog&)>& check, const std::function<void()>& open) {
+    qt::FileDialogService* previous = qt::setFileDialogService(nullptr);
     bool seen = false;
     QTimer user;
     QObject::connect(&user, &QTimer::timeout, [&] {
@@ -179,13 +180,33 @@ TEST_F(TransientParents, FileDialogsStayAboveTheMainWindow) {
         if (!dialog) return;
         user.stop();
         seen = true;
-        expectTransientFor(dialog, main);
+        check(*dialog);
         dialog->reject();
     });
     user.start(10);
-    main->elboton1_Click();   // Open
-    qt::setFileDialogService(&dialogs);
+    open();
+    qt::setFileDialogService(previous);
     EXPECT_TRUE(seen);
+}
+
+TEST_F(TransientParents, FileDialogsStayAboveTheMainWindow) {
+    whenAFileDialogIsUp([&](QFileDialog& dialog) { expectTransientFor(&dialog, main); },
+                        [&] { main->elboton1_Click(); });   // Open
+}
+
+// A file dialog that no window asks for goes above the window in front, which
+// need not be the active window: New Sprite is open over the main window, and
+// the main window has just been handed the focus (a click on it).
+TEST_F(TransientParents, AFileDialogWithoutAnOwnerStaysAboveTheWindowInFront) {
+    main->elboton2_Click();
+    Form2* newSprite = qt::Forms::find<Form2>();
+    ASSERT_NE(newSprite, nullptr);
+    ASSERT_EQ(qt::Window::front(), newSprite);
+    QApplication::setActiveWindow(main);
+    ASSERT_EQ(QApplication::activeWindow(), main);
+    qt::CommonDialog unowned;
+    whenAFileDialogIsUp([&](QFileDialog& dialog) { expectTransientFor(&dialog, newSprite); },
+                        [&] { unowned.ShowOpen(); });
 }
 
 struct ImportTransientParent : test::Form4Fixture {};

@@ -29,9 +29,9 @@ public:
     explicit SameLookWhenDisabled(QAbstractScrollArea& list)
         : QObject(&list), list_(list), viewport_(list.viewport()) {}
     bool eventFilter(QObject* watched, QEvent* event) override {
+        if (unseenEnabledChange(*event, list_, Colours::Palette))
+            return QGuiApplication::mouseButtons() == Qt::NoButton;
         switch (event->type()) {
-        case QEvent::EnabledChange:
-            return QGuiApplication::mouseButtons() == Qt::NoButton && looksTheSameDisabled(list_);
         case QEvent::WindowActivate:
         case QEvent::WindowDeactivate:
             return watched == viewport_ && looksTheSameInactive(*viewport_);

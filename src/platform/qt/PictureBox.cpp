@@ -1,5 +1,7 @@
 #include "platform/qt/PictureBox.h"
 
+#include "platform/qt/SameLook.h"
+
 #include <QEvent>
 #include <QImage>
 #include <algorithm>
@@ -53,7 +55,7 @@ void PictureBox::applyDesign(const ControlRow& row) {
 void PictureBox::changeEvent(QEvent* event) {
     // The picture shows the same enabled or not: disabling its window (as
     // every dialog disables its opener) needs no repaint.
-    if (event->type() == QEvent::EnabledChange) return;
+    if (unseenEnabledChange(*event, *this, Colours::Own)) return;
     QWidget::changeEvent(event);
 }
 

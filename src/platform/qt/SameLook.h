@@ -3,7 +3,12 @@
 // are their active ones. Disabling a window (as every dialog does to its
 // opener) then changes nothing on screen, and the repaint Qt makes for each of
 // its controls can be left out.
+//
+// The rule every window and control follows: an enabled-state change that
+// leaves its look as it was is not passed on to Qt, whose only answer to it is
+// a repaint (`unseenEnabledChange`).
 
+#include <QEvent>
 #include <QPalette>
 #include <QWidget>
 
@@ -24,6 +29,20 @@ inline bool sameColours(const QPalette& pal, QPalette::ColorGroup a, QPalette::C
 inline bool looksTheSameDisabled(const QWidget& w) {
     const QPalette::ColorGroup shown = w.isActiveWindow() ? QPalette::Active : QPalette::Inactive;
     return sameColours(w.palette(), shown, QPalette::Disabled);
+}
+
+// Where a widget's colours come from, which decides whether being disabled
+// changes its look.
+enum class Colours {
+    Own,      // its own picture, or a style sheet's colours for every state: never
+    Palette,  // its palette: unless its disabled colours are the ones it shows
+};
+
+// Whether `event` is an enabled-state change that changes nothing `w` shows,
+// so that it can be left out.
+inline bool unseenEnabledChange(const QEvent& event, const QWidget& w, Colours colours) {
+    return event.type() == QEvent::EnabledChange &&
+           (colours == Colours::Own || looksTheSameDisabled(w));
 }
 
 // Whether the widget looks the same in an active window and an inactive one.

@@ -1,6 +1,7 @@
 #include "platform/qt/SkinFace.h"
 
 #include "platform/core/Convert.h"
+#include "platform/qt/SameLook.h"
 #include "platform/qt/SkinColor.h"
 #include "platform/qt/TextMetrics.h"
 
@@ -278,7 +279,7 @@ void SkinFace::resizeEvent(QResizeEvent*) { syncImageSize(); }
 void SkinFace::changeEvent(QEvent* event) {
     // A face shows its own image, which a window's being disabled (as every
     // dialog's opener is) leaves as it is: no need to repaint the whole window.
-    if (event->type() == QEvent::EnabledChange) return;
+    if (unseenEnabledChange(*event, *this, Colours::Own)) return;
     QWidget::changeEvent(event);
 }
 

@@ -1,5 +1,6 @@
 #include "platform/qt/SkinListField.h"
 
+#include "platform/qt/SameLook.h"
 #include "platform/qt/SkinColor.h"
 #include "platform/qt/TextMetrics.h"
 
@@ -16,8 +17,9 @@ constexpr int kListChrome = 8;
 
 void SkinListField::changeEvent(QEvent* event) {
     // Its style sheet gives its colours for every state, with no frame: being
-    // disabled or enabled changes nothing it shows.
-    if (event->type() == QEvent::EnabledChange) {
+    // disabled or enabled changes nothing it shows. What Qt's combo box does with
+    // the change besides repainting is done here.
+    if (unseenEnabledChange(*event, *this, Colours::Own)) {
         if (!isEnabled()) hidePopup();
         return;
     }

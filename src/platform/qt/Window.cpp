@@ -160,7 +160,7 @@ void Window::showEvent(QShowEvent* event) {
 void Window::changeEvent(QEvent* event) {
     // Disabling a window, as every dialog disables its opener, changes
     // nothing on screen while its disabled colours are the ones it shows.
-    if (event->type() == QEvent::EnabledChange && looksTheSameDisabled(*this)) return;
+    if (unseenEnabledChange(*event, *this, Colours::Palette)) return;
     QWidget::changeEvent(event);
     if (event->type() != QEvent::ActivationChange || !isActiveWindow() || isEnabled()) return;
     // Deferred: the window manager is still busy with this activation.
