@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
+#include <utility>
 
 namespace vorlet {
 
@@ -251,6 +252,15 @@ bool readFileBytes(const std::string& path, Bytes& out, std::uint64_t maxSize) {
     return true;
 }
 
+namespace {
+std::function<void(const std::string&)> replaceWrittenHook;
+}  // namespace
+
+std::function<void(const std::string&)> setReplaceWrittenHook(
+    std::function<void(const std::string&)> hook) {
+    return std::exchange(replaceWrittenHook, std::move(hook));
+}
+
 static std::string folderOf(const std::string& path) {
     auto slash = path.find_last_of('/');
     if (slash == std::string::npos) return ".";
@@ -335,6 +345,7 @@ bool replaceFileAtomically(const std::string& target, const WritePieces& pieces)
     const std::int64_t written =
         transferAll(iovecsOf(pieces), [fd](const iovec* v, int c) { return ::writev(fd, v, c); });
     bool ok = written >= 0 && static_cast<std::uint64_t>(written) == size;
+    if (ok && replaceWrittenHook) replaceWrittenHook(tmp);
     // Keep an existing file's permission bits for the replacement.
     if (ok && exists && S_ISREG(old.st_mode)) ::fchmod(fd, old.st_mode & 07777);
     // The data must be on the disk before the rename makes it the file, or a

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -122,6 +123,12 @@ inline bool replaceFileAtomically(const std::string& path, const void* data, std
 inline bool replaceFileAtomically(const std::string& path, const Bytes& data) {
     return replaceFileAtomically(path, data.data(), data.size());
 }
+
+// Run with the temporary file's path once the new bytes are in it, before it
+// gets its final mode and name, so tests can look at the file as others would
+// find it during a save. An empty function removes it; returns the previous one.
+std::function<void(const std::string& temporary)> setReplaceWrittenHook(
+    std::function<void(const std::string& temporary)> hook);
 
 // Literal file-system checks: the name is a name, never a pattern.
 bool fileExists(const std::string& path);    // a regular file
