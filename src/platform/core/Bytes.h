@@ -114,7 +114,9 @@ bool readFileBytes(const std::string& path, Bytes& out,
 // is followed to the file it names (created when missing), and the link stays.
 // Refuses a target that is not a regular file (a directory, FIFO or device,
 // after links), one the user may not write, and, for root, one whose mode
-// has no write bit.
+// has no write bit. Until every byte is written the temporary file is its
+// owner's alone; then it gets the old file's mode without set-user-ID and
+// set-group-ID, or, new, what the umask leaves of 0644.
 // Returns false (and leaves no temporary file) on any failure.
 bool replaceFileAtomically(const std::string& path, const WritePieces& pieces);
 inline bool replaceFileAtomically(const std::string& path, const void* data, std::size_t size) {
