@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -394,4 +395,117 @@ TEST(LinksFifosAndReadOnlyFiles, AnOrdinaryUserCannotReplaceAnotherUsersFile) {
         EXPECT_EQ(st.st_mode & 07777, 0644u);
         EXPECT_EQ(entriesIn(folder), 1u);
     }
+}
+
+namespace {
+
+std::string octal(mode_t mode) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0%o", unsigned(mode));
+    return text;
+}
+
+// The mode of each temporary file a save writes, as it stands once the new
+// bytes are in it: what another user could open while the save goes on.
+class TemporaryModes {
+public:
+    TemporaryModes()
+        : previous_(setReplaceWrittenHook([this](const std::string& temporary) {
+              struct stat st {};
+              seen.push_back(::stat(temporary.c_str(), &st) == 0 ? octal(st.st_mode & 07777)
+                                                                  : "missing");
+          })) {}
+    ~TemporaryModes() { setReplaceWrittenHook(std::move(previous_)); }
+    TemporaryModes(const TemporaryModes&) = delete;
+    TemporaryModes& operator=(const TemporaryModes&) = delete;
+
+    std::vector<std::string> seen;
+
+private:
+    std::function<void(const std::string&)> previous_;
+};
+
+class ScopedUmask {
+public:
+    explicit ScopedUmask(mode_t mask) : previous_(::umask(mask)) {}
+    ~ScopedUmask() { ::umask(previous_); }
+    ScopedUmask(const ScopedUmask&) = delete;
+    ScopedUmask& operator=(const ScopedUmask&) = delete;
+
+private:
+    mode_t previous_;
+};
+
+struct ModeCase {
+    const char* name;
+    std::optional<mode_t> old;  // the mode of the file saved over; none for a new file
+    mode_t umask;
+    mode_t result;
+};
+
+// Every writer saves over the case's file (first given to `owner`, when
+// there is one) under the case's umask: while written, the temporary file
+// is its owner's alone; the saved file has the case's mode.
+void expectSaveModes(const ModeCase& c, const std::optional<User>& owner = std::nullopt) {
+    for (const Writer& writer : writers()) {
+        SCOPED_TRACE(std::string(writer.name) + ", " + c.name);
+        test::TempDir dir;
+        const std::string path = dir.file("saved");
+        if (c.old) {
+            ASSERT_TRUE(test::writeFile(path, kOld));
+            // A change of owner clears the set-ID bits, so the mode comes after it.
+            if (owner) {
+                ASSERT_EQ(::chown(path.c_str(), owner->uid, owner->gid), 0);
+            }
+            ASSERT_EQ(::chmod(path.c_str(), *c.old), 0);
+            struct stat st {};
+            ASSERT_EQ(::stat(path.c_str(), &st), 0);
+            ASSERT_EQ(octal(st.st_mode & 07777), octal(*c.old));
+        }
+        const ScopedUmask mask(c.umask);
+        TemporaryModes temporary;
+        test::ScopedMessages messages;
+        ASSERT_TRUE(writer.write(path));
+        EXPECT_EQ(temporary.seen, std::vector<std::string>{"0600"});
+        struct stat st {};
+        ASSERT_EQ(::stat(path.c_str(), &st), 0);
+        EXPECT_EQ(octal(st.st_mode & 07777), octal(c.result));
+        Bytes now;
+        ASSERT_TRUE(readFileBytes(path, now));
+        EXPECT_NE(now, kOld);
+        EXPECT_EQ(entriesIn(dir.path()), 1u);
+    }
+}
+
+}  // namespace
+
+// Another user who opens a save's temporary file keeps reading it through
+// that descriptor, whatever its mode becomes: the file is its owner's alone,
+// whatever the umask, until the bytes are written. The saved file has the
+// old file's mode, never with set-user-ID or set-group-ID (the sticky bit
+// stays), or, new, what the umask leaves of 0644.
+TEST(LinksFifosAndReadOnlyFiles, ASaveIsItsOwnersAloneUntilWritten) {
+    const ModeCase cases[] = {
+        {"own 0600 file", 0600, 022, 0600},
+        {"own 0600 file, umask 0", 0600, 0, 0600},
+        {"own 0644 file", 0644, 022, 0644},
+        {"own 0640 file, umask 077", 0640, 077, 0640},
+        {"own 02775 file", 02775, 022, 0775},
+        {"own 06755 file", 06755, 022, 0755},
+        {"own 01644 file", 01644, 022, 01644},
+        {"new file", std::nullopt, 022, 0644},
+        {"new file, umask 0", std::nullopt, 0, 0644},
+        {"new file, umask 027", std::nullopt, 027, 0640},
+    };
+    for (const ModeCase& c : cases) expectSaveModes(c);
+}
+
+// Root saving over another user's set-user-ID program makes a file of
+// root's: with the old mode's set-ID bits it would run as root.
+TEST(LinksFifosAndReadOnlyFiles, RootSavingOverAnotherUsersSetIdFileDropsTheSetIdBits) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can make a file of another user to save over";
+    const std::optional<User> user = ordinaryUser();
+    if (!user) GTEST_SKIP() << "there is no user 'nobody' to own the file";
+    expectSaveModes({"another user's 06755 file", 06755, 022, 0755}, user);
+    expectSaveModes({"another user's 02755 file", 02755, 022, 0755}, user);
 }

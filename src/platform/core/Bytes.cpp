@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
+#include <utility>
 
 namespace vorlet {
 
@@ -251,6 +252,15 @@ bool readFileBytes(const std::string& path, Bytes& out, std::uint64_t maxSize) {
     return true;
 }
 
+namespace {
+std::function<void(const std::string&)> replaceWrittenHook;
+}  // namespace
+
+std::function<void(const std::string&)> setReplaceWrittenHook(
+    std::function<void(const std::string&)> hook) {
+    return std::exchange(replaceWrittenHook, std::move(hook));
+}
+
 static std::string folderOf(const std::string& path) {
     auto slash = path.find_last_of('/');
     if (slash == std::string::npos) return ".";
@@ -299,6 +309,24 @@ static bool flushFolder(const std::string& folder) {
     return ok;
 }
 
+// The process's umask, read from the system's account of the process where
+// it gives one: setting the umask to learn it would, for that moment, let
+// another thread create files with no umask at all.
+static mode_t currentUmask() {
+    if (std::FILE* status = std::fopen("/proc/self/status", "re")) {
+        char line[256];
+        unsigned mask = 0;
+        bool found = false;
+        while (!found && std::fgets(line, sizeof line, status))
+            found = std::sscanf(line, "Umask: %o", &mask) == 1;
+        std::fclose(status);
+        if (found) return static_cast<mode_t>(mask & 0777);
+    }
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
 bool replaceFileAtomically(const std::string& target, const WritePieces& pieces) {
     std::string path = target;
     if (path.empty() || !followLinks(path)) return false;
@@ -307,6 +335,12 @@ bool replaceFileAtomically(const std::string& target, const WritePieces& pieces)
     // Only a file is replaced: a folder, a FIFO or a device stays what it is.
     if (exists && !S_ISREG(old.st_mode)) return false;
     if (exists && !mayReplace(path, old)) return false;
+    // The replacement keeps the old file's mode but belongs to whoever saves
+    // it, so set-user-ID and set-group-ID go: root saving over another user's
+    // program must not make it run as root. A new file gets what the umask
+    // leaves of 0644, as it always has.
+    const mode_t finalMode =
+        exists ? old.st_mode & 07777 & ~mode_t(S_ISUID | S_ISGID) : 0644 & ~currentUmask();
     std::random_device rd;
     const std::string folder = folderOf(path);
     std::string base = path.substr(path.find_last_of('/') + 1);
@@ -326,7 +360,10 @@ bool replaceFileAtomically(const std::string& target, const WritePieces& pieces)
         std::string name(1, '.');
         name.append(base).append(suffix);
         tmp = joinPath(folder, name);
-        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        // Only its owner may open the file while it is written: whoever opened
+        // it then would go on reading through that descriptor whatever mode
+        // the file gets afterwards. A umask can only narrow this.
+        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0 && errno != EEXIST) return false;
     }
     if (fd < 0) return false;
@@ -335,8 +372,11 @@ bool replaceFileAtomically(const std::string& target, const WritePieces& pieces)
     const std::int64_t written =
         transferAll(iovecsOf(pieces), [fd](const iovec* v, int c) { return ::writev(fd, v, c); });
     bool ok = written >= 0 && static_cast<std::uint64_t>(written) == size;
-    // Keep an existing file's permission bits for the replacement.
-    if (ok && exists && S_ISREG(old.st_mode)) ::fchmod(fd, old.st_mode & 07777);
+    if (ok && replaceWrittenHook) replaceWrittenHook(tmp);
+    // The bytes are all there: others may now have what the final mode gives.
+    // A file system that keeps no modes may refuse the change: no reason to
+    // lose the save.
+    if (ok) ::fchmod(fd, finalMode);
     // The data must be on the disk before the rename makes it the file, or a
     // power loss can leave an empty file under the old name.
     if (ok && ::fsync(fd) != 0) ok = false;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -113,7 +114,9 @@ bool readFileBytes(const std::string& path, Bytes& out,
 // is followed to the file it names (created when missing), and the link stays.
 // Refuses a target that is not a regular file (a directory, FIFO or device,
 // after links), one the user may not write, and, for root, one whose mode
-// has no write bit.
+// has no write bit. Until every byte is written the temporary file is its
+// owner's alone; then it gets the old file's mode without set-user-ID and
+// set-group-ID, or, new, what the umask leaves of 0644.
 // Returns false (and leaves no temporary file) on any failure.
 bool replaceFileAtomically(const std::string& path, const WritePieces& pieces);
 inline bool replaceFileAtomically(const std::string& path, const void* data, std::size_t size) {
@@ -122,6 +125,12 @@ inline bool replaceFileAtomically(const std::string& path, const void* data, std
 inline bool replaceFileAtomically(const std::string& path, const Bytes& data) {
     return replaceFileAtomically(path, data.data(), data.size());
 }
+
+// Run with the temporary file's path once the new bytes are in it, before it
+// gets its final mode and name, so tests can look at the file as others would
+// find it during a save. An empty function removes it; returns the previous one.
+std::function<void(const std::string& temporary)> setReplaceWrittenHook(
+    std::function<void(const std::string& temporary)> hook);
 
 // Literal file-system checks: the name is a name, never a pattern.
 bool fileExists(const std::string& path);    // a regular file
