@@ -856,6 +856,12 @@ TEST_F(ImportRun, RunLengthBmpsImportEveryPixelTheyWrite) {
              {1, 2, 3, 4, 4, 0, 0, 0, 5, 6, 7, 6, 5, 0, 0, 0});
     handMade("odd4.bmp", 4, {0, 3, 0x12, 0x30, 2, 0x44, 0, 0, 0, 5, 0x56, 0x76, 0x50, 0, 0, 1},
              {0x12, 0x34, 0x40, 0, 0x56, 0x76, 0x50, 0});
+    // Absolute runs past the row's end whose rest, read as codes, would end
+    // the bitmap before the top row.
+    handMade("rest8.bmp", 8, {0, 8, 1, 2, 3, 4, 5, 9, 0, 1, 0, 0, 5, 6, 0, 1},
+             {1, 2, 3, 4, 5, 0, 0, 0, 6, 6, 6, 6, 6, 0, 0, 0});
+    handMade("rest4.bmp", 4, {0, 9, 0x12, 0x34, 0x50, 0x01, 0, 0, 0, 0, 5, 0x66, 0, 1},
+             {0x12, 0x34, 0x50, 0, 0x66, 0x66, 0x60, 0});
 
     // The sample set's run-length files that skip pixels with deltas, beside
     // the same picture stored plainly.

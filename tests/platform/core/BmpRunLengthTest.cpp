@@ -44,6 +44,13 @@ TEST(BmpRunLength, ExpandsEveryLegalStreamAndRefusesOnlyABrokenOne) {
         {"RLE4 absolute run past the row's end", true, {0, 7, 0x12, 0x34, 0x56, 0x70, 0, 0, 5, 0x88},
          {1, 2, 3, 4, 5, 8, 8, 8, 8, 8}},
         {"RLE4 data ending inside a row", true, {5, 0x12, 0, 0, 2, 0x33}, {}},
+        // The rest of an absolute run past its row's end is skipped, so bytes
+        // there that would read as codes (a run past the row, an end of
+        // bitmap) change nothing.
+        {"RLE8 absolute run past the row's end, its rest codes that would end the bitmap", false,
+         {0, 8, 1, 2, 3, 4, 5, 9, 0, 1, 0, 0, 5, 6, 0, 1}, {1, 2, 3, 4, 5, 6, 6, 6, 6, 6}},
+        {"RLE4 absolute run past the row's end, its rest codes that would end the bitmap", true,
+         {0, 9, 0x12, 0x34, 0x50, 0x01, 0, 0, 0, 0, 5, 0x66, 0, 1}, {1, 2, 3, 4, 5, 6, 6, 6, 6, 6}},
     };
     for (const Case& c : cases) {
         Bytes indices;
