@@ -628,9 +628,13 @@ std::uint32_t asPlatform(std::uint32_t rgb) {
 // the same frame on every import, showing exactly its own pixels where they
 // are known.
 TEST_F(ImportRun, OutsidePicturesAreRefusedOrImportTheSameFrameEveryTime) {
-    std::vector<std::uint32_t> rle8Shown, rle4Shown;
-    for (int i : {3, 4, 5, 2, 1, 1, 1, 1}) rle8Shown.push_back(asPlatform(kRleColours[std::size_t(i)]));
-    for (int i : {1, 2, 1, 2, 3, 4, 5, 2}) rle4Shown.push_back(asPlatform(kRleColours[std::size_t(i)]));
+    const auto shownAs = [](std::initializer_list<int> indices) {
+        std::vector<std::uint32_t> out;
+        for (int i : indices) out.push_back(asPlatform(kRleColours[std::size_t(i)]));
+        return out;
+    };
+    const std::vector<std::uint32_t> rle8Shown = shownAs({3, 4, 5, 2, 1, 1, 1, 1});
+    const std::vector<std::uint32_t> rle4Shown = shownAs({1, 2, 1, 2, 3, 4, 5, 2});
     std::vector<std::uint32_t> greys;
     for (std::uint32_t g : {0x10, 0x40, 0x80, 0xF0, 0x00, 0x20, 0x20, 0xFF}) greys.push_back(g * 0x010101);
 
@@ -650,12 +654,19 @@ TEST_F(ImportRun, OutsidePicturesAreRefusedOrImportTheSameFrameEveryTime) {
     const Case cases[] = {
         {"cut4.bmp", 0, rle4({4, 0x12, 0, 0}), 4, 2, "File: cut4.bmp Bad Format/Corrupt.", {}},
         {"cut8.bmp", 0, rle8({4, 1, 0, 0, 0, 4, 3, 4}), 4, 2, "File: cut8.bmp Bad Format/Corrupt.", {}},
+        // Absolute runs of the top row whose data ends before its last pixel.
+        {"short8.bmp", 0, rle8({4, 1, 0, 0, 0, 6, 2, 2, 2}), 4, 2, "File: short8.bmp Bad Format/Corrupt.", {}},
+        {"short4.bmp", 0, rle4({4, 0x11, 0, 0, 0, 7, 0x22}), 4, 2, "File: short4.bmp Bad Format/Corrupt.", {}},
         {"table.bmp", 0, bmpFile(4, 2, 1, 0, twoColours, oneBitRows, 256), 4, 2,
          "File: table.bmp Bad Format/Corrupt.", {}},
         {"hidden.jpg", 1, hiddenSizeJpeg(), 16, 16, "File: hidden.jpg With Size Greater Than 256 x 256.", {}},
         {"cut.jpg", 1, cutJpeg, 16, 16, "File: cut.jpg Bad Format/Corrupt.", {}},
         {"rle8.bmp", 0, rle8(kWholeRle8), 4, 2, nullptr, rle8Shown},
         {"rle4.bmp", 0, rle4(kWholeRle4), 4, 2, nullptr, rle4Shown},
+        // The same, but with their data ending after the last pixel: every
+        // pixel is written.
+        {"past8.bmp", 0, rle8({4, 1, 0, 0, 0, 6, 2, 2, 2, 2, 9}), 4, 2, nullptr, shownAs({2, 2, 2, 2, 1, 1, 1, 1})},
+        {"past4.bmp", 0, rle4({4, 0x11, 0, 0, 0, 7, 0x22, 0x22}), 4, 2, nullptr, shownAs({2, 2, 2, 2, 1, 1, 1, 1})},
         {"eob8.bmp", 0, rle8({0, 1}), 4, 2, nullptr, std::vector<std::uint32_t>(8, 0)},
         {"fill.jpg", 1, withFillByte(jpeg), 16, 16, nullptr, {}},
         {"la.tga", 2, greyAlphaTga(), 4, 2, nullptr, greys},
