@@ -920,3 +920,36 @@ TEST_F(ImportRun, RunLengthBmpsImportEveryPixelTheyWrite) {
         }
     }
 }
+
+// Colour-mapped TGAs whose map starts at entry 16, stored and run-length
+// coded: through the window's click and Ok each frame shows exactly the
+// colours Pillow reads from the same file.
+TEST_F(ImportRun, MappedTgasWhoseMapStartsPastEntry0ShowTheirOwnColours) {
+    const std::string folder = fixtureDir("tga-map-origin");
+    const QImage reference(QString::fromStdString(folder + "/origin16.png"));
+    ASSERT_EQ(reference.size(), QSize(8, 4));
+    std::vector<std::uint32_t> shown;
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 8; ++x) shown.push_back(asPlatform(reference.pixel(x, y) & 0xFFFFFF));
+
+    for (const char* name : {"origin16.tga", "origin16-rle.tga"}) {
+        SCOPED_TRACE(name);
+        Bytes file;
+        ASSERT_TRUE(readFileBytes(folder + "/" + name, file));
+        ASSERT_TRUE(writeFile(dir.file(name), file));
+        Form4& f = open(8, 4, 0);
+        fileType(2);
+        messages.service().shown.clear();
+        select({name});
+        watch();
+        f.elboton2_Click();
+        ASSERT_EQ(messages.shown(), std::vector<std::string>{"Frames Generated Successfully !"});
+        const SpriteDocument& doc = spriteDocument();
+        ASSERT_EQ(doc.SprHeader.NumFrames, 1);
+        std::vector<std::uint32_t> frame;
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 8; ++x) frame.push_back(frameColour(doc, 0, x, y));
+        EXPECT_EQ(frame, shown);
+        runDeferredDeletes();
+    }
+}
