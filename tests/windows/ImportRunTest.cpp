@@ -953,3 +953,71 @@ TEST_F(ImportRun, MappedTgasWhoseMapStartsPastEntry0ShowTheirOwnColours) {
         runDeferredDeletes();
     }
 }
+
+// 32-bit BMPs whose colour masks are wider than 8 bits, beside the same
+// pictures stored at 24 bits: the sample set's 11-11-10 one, and 10-10-10 and
+// 12-10-10 ones made here. Through the window's click each is shown within
+// one level of its twin, and its Ok makes a frame as near the twin as the
+// twin's own.
+TEST_F(ImportRun, WideColourMasksImportLikeTheir24BitTwins) {
+    struct Pair {
+        std::string wide, twin;
+        int w, h;
+        bool reduced;  // the twin has more than 256 colours
+    };
+    std::vector<Pair> pairs;
+    // 240 pixels, so fewer than 256 colours: the frames keep them as they are.
+    const PixelFn levels = [](int x, int y) {
+        const std::uint32_t v = std::uint32_t(x * 9 + y * 40) & 255;
+        return v | (255 - v) << 8 | ((v * 5 + std::uint32_t(y)) & 255) << 16;
+    };
+    const std::vector<std::pair<std::string, std::vector<std::uint32_t>>> made = {
+        {"m101010.bmp", {0x3FF00000, 0x000FFC00, 0x000003FF}},
+        {"m121010.bmp", {0xFFF00000, 0x000FFC00, 0x000003FF}},
+    };
+    ASSERT_TRUE(writeBmp(dir.file("twin.bmp"), 20, 12, levels));
+    for (const auto& [name, masks] : made) {
+        ASSERT_TRUE(writeFile(dir.file(name), bitFieldsBmp(20, 12, 32, masks, [&](int x, int y) {
+                                  return packed(asPlatform(levels(x, y)), masks);  // 0xRRGGBB
+                              })));
+        pairs.push_back({name, "twin.bmp", 20, 12, false});
+    }
+    const std::string corpus = corpusDir("bmp");
+    if (!corpus.empty()) {
+        for (const char* name : {"q/rgb32-111110.bmp", "g/rgb24.bmp"}) {
+            Bytes file;
+            ASSERT_TRUE(readFileBytes(corpus + "/" + name, file));
+            ASSERT_TRUE(writeFile(dir.file(name + 2), file));
+        }
+        pairs.push_back({"rgb32-111110.bmp", "rgb24.bmp", 127, 64, true});
+    }
+
+    for (const Pair& p : pairs) {
+        SCOPED_TRACE(p.wide);
+        std::vector<std::uint32_t> shown[2], frames[2];
+        for (int k = 0; k < 2; ++k) {
+            Form4& f = open(p.w, p.h, 0);
+            messages.service().shown.clear();
+            select({k ? p.twin : p.wide});
+            for (int y = 0; y < p.h; ++y)
+                for (int x = 0; x < p.w; ++x)
+                    shown[k].push_back(std::uint32_t(f.Picture1->surface().Point(float(x), float(y))));
+            watch();
+            f.elboton2_Click();
+            ASSERT_EQ(messages.shown(), std::vector<std::string>{"Frames Generated Successfully !"});
+            const SpriteDocument& doc = spriteDocument();
+            ASSERT_EQ(doc.SprHeader.NumFrames, 1);
+            for (int y = 0; y < p.h; ++y)
+                for (int x = 0; x < p.w; ++x) frames[k].push_back(frameColour(doc, 0, x, y));
+            runDeferredDeletes();
+        }
+        EXPECT_LE(largestChannelDifference(shown[0], shown[1]), 1);
+        if (!p.reduced) {
+            EXPECT_LE(largestChannelDifference(frames[0], frames[1]), 1);
+        }
+        // Reduced to one palette, pictures a level apart may take other
+        // entries here and there; the frame is as near the twin's picture as
+        // the twin's own frame is, within one level.
+        EXPECT_NEAR(meanChannelDifference(frames[0], shown[1]), meanChannelDifference(frames[1], shown[1]), 1.0);
+    }
+}
