@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <utility>
 #include <vector>
 
@@ -302,9 +303,7 @@ Bytes twin24(int width, int height, const std::function<std::uint32_t(int, int)>
 
 // A channel's value in a pixel, taken to 8 bits from its top bits.
 std::uint32_t topBits(std::uint32_t pixel, std::uint32_t mask) {
-    int shift = 0, width = 0;
-    while (!(mask >> shift & 1)) ++shift;
-    while (mask >> (shift + width) & 1) ++width;
+    const int shift = std::countr_zero(mask), width = std::bit_width(mask >> shift);
     const std::uint32_t v = (pixel & mask) >> shift;
     return width > 8 ? v >> (width - 8) : v << (8 - width);
 }
