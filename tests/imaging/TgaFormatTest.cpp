@@ -12,7 +12,7 @@ struct TgaFileFields {
     int descriptor = 0;
     Bytes id;
     Bytes map;
-    int mapLength = 0, mapEntrySize = 0;
+    int mapOrigin = 0, mapLength = 0, mapEntrySize = 0;
     int xOrigin = 0, yOrigin = 0;
 };
 
@@ -21,6 +21,7 @@ Bytes tgaFile(const TgaFileFields& s, const Bytes& pixels) {
     h.IDLength = static_cast<std::uint8_t>(s.id.size());
     h.ColorMapType = s.mapLength ? 1 : 0;
     h.ImageType = static_cast<std::uint8_t>(s.type);
+    h.ColorMapOrigin = static_cast<std::uint16_t>(s.mapOrigin);
     h.ColorMapLength = static_cast<std::uint16_t>(s.mapLength);
     h.ColorMapEntrySize = static_cast<std::uint8_t>(s.mapEntrySize);
     h.XOrigin = static_cast<std::uint16_t>(s.xOrigin);
@@ -194,6 +195,45 @@ TEST(TgaDecode, MapOfMoreThan256EntriesKeepsTheFirst256) {
     // The pixels start after the whole map.
     EXPECT_EQ(p.bits[0], 255);
     EXPECT_EQ(p.bits[1], 7);
+}
+
+// A map whose first entry is not entry 0: pixel value v shows map entry
+// v - origin, and a value naming no entry of the map shows black. Each map is
+// checked against the same map starting at 0.
+TEST(TgaDecode, ColourMapOriginIsThePixelValueOfTheFirstEntry) {
+    struct Case {
+        int type, origin, length, entrySize;
+    };
+    const Case cases[] = {
+        {1, 16, 32, 24}, {9, 16, 32, 24}, {1, 16, 32, 16}, {1, 1, 255, 32},
+        {1, 200, 100, 24},  // reaches past value 255
+        {1, 255, 1, 24},    {1, 256, 4, 24}, {9, 60000, 2, 24},  // no value names an entry
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.type << " " << c.origin << " " << c.length << " " << c.entrySize);
+        TgaSpec s;
+        s.type = 1;
+        s.depth = 8;
+        s.width = 4;
+        s.mapLength = c.length;
+        s.mapEntrySize = c.entrySize;
+        for (int i = 0; i < c.length * c.entrySize / 8; ++i) s.map.push_back(std::uint8_t(7 * i + 1));
+        const Bytes values = {0, 16, 47, 255};
+        const DecodedPicture fromZero = decodeOk(tgaFile(s, values));
+        s.type = c.type;
+        s.mapOrigin = c.origin;
+        const Bytes pixels = c.type == 9 ? Bytes{0x03, 0, 16, 47, 255} : values;
+        const DecodedPicture p = decodeOk(tgaFile(s, pixels));
+        ASSERT_EQ(p.depth, 8);
+        ASSERT_EQ(p.palette.size(), 768u);
+        EXPECT_EQ(Bytes(p.bits.begin(), p.bits.begin() + 4), values);  // the pixels follow the whole map
+        for (int v = 0; v < 256; ++v) {
+            const int entry = v - c.origin;
+            const bool named = entry >= 0 && entry < c.length;
+            for (int k = 0; k < 3; ++k)
+                ASSERT_EQ(p.palette[3 * v + k], named ? fromZero.palette[3 * entry + k] : 0) << v;
+        }
+    }
 }
 
 TEST(TgaDecode, GreyPicturesUseAGreyRamp) {

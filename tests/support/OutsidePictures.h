@@ -9,7 +9,10 @@
 #include <QByteArray>
 #include <QImage>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <functional>
 #include <vector>
 
 namespace vorlet::test {
@@ -44,6 +47,59 @@ inline Bytes bmpFile(int width, int height, int bits, int compression,
     for (std::uint32_t c : colours) appendLE(b, c, 4);  // blue, green, red, 0
     b.insert(b.end(), pixels.begin(), pixels.end());
     return b;
+}
+
+// A BMP of 16 or 32 bits a pixel whose colours lie in three masks (red,
+// green, blue) written after a 40-byte info header (compression 3). Pixel
+// (x, y), y = 0 the top row, holds `pixel(x, y)` as it is; rows are stored
+// bottom first unless `height` is negative.
+inline Bytes bitFieldsBmp(int width, int height, int bits, const std::vector<std::uint32_t>& masks,
+                          const std::function<std::uint32_t(int x, int y)>& pixel) {
+    const int rows = height < 0 ? -height : height;
+    const int rowBytes = (width * bits + 31) / 32 * 4;
+    Bytes pixels;
+    for (int r = 0; r < rows; ++r) {
+        const int y = height < 0 ? r : rows - 1 - r;
+        const std::size_t start = pixels.size();
+        for (int x = 0; x < width; ++x) appendLE(pixels, pixel(x, y), bits / 8);
+        pixels.resize(start + std::size_t(rowBytes), 0);
+    }
+    Bytes b = bmpFile(width, height, bits, 3, masks, pixels);
+    b[46] = 0;  // no colour table: the three words are the masks
+    return b;
+}
+
+// The value a 0..255 channel has in a mask, scaled to its width, rounded.
+inline std::uint32_t inMask(std::uint32_t channel, std::uint32_t mask) {
+    if (mask == 0) return 0;
+    int shift = 0;
+    while (!(mask >> shift & 1)) ++shift;
+    const std::uint32_t top = mask >> shift;
+    return (channel * top + 127) / 255 << shift & mask;
+}
+
+// A 0xRRGGBB colour as one pixel of three masks.
+inline std::uint32_t packed(std::uint32_t rgb, const std::vector<std::uint32_t>& masks) {
+    return inMask(rgb >> 16 & 0xFF, masks[0]) | inMask(rgb >> 8 & 0xFF, masks[1]) | inMask(rgb & 0xFF, masks[2]);
+}
+
+// The largest and the mean difference of one channel between two pictures
+// of 0x00RRGGBB (or 0x00BBGGRR) colours, pixel by pixel; pictures of different
+// sizes differ by 256.
+inline int largestChannelDifference(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
+    if (a.size() != b.size()) return 256;
+    int largest = 0;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        for (int shift : {0, 8, 16})
+            largest = std::max(largest, std::abs(int(a[i] >> shift & 0xFF) - int(b[i] >> shift & 0xFF)));
+    return largest;
+}
+inline double meanChannelDifference(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
+    if (a.size() != b.size()) return 256;
+    double sum = 0;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        for (int shift : {0, 8, 16}) sum += std::abs(int(a[i] >> shift & 0xFF) - int(b[i] >> shift & 0xFF));
+    return a.empty() ? 0 : sum / (3.0 * double(a.size()));
 }
 
 // Four colours for the run-length pictures: index i is kRleColours[i].

@@ -69,7 +69,16 @@ enum class Kind {
     ManyColourBmps,  // 24-bit BMPs of thousands of colours
     PlasmaTgas,      // 24-bit TGAs of nearly a colour per pixel
     MixedBmps,       // by turns: many colours, a few dozen at 24 bits, and 8 bits
+    Bmps565,         // many colours at 16 bits, 5-6-5 and 5-5-5 by turns
 };
+
+// A picture as a 16-bit BMP with colour masks.
+bool write16(const std::string& path, int w, int h, const PixelFn& px, const std::vector<std::uint32_t>& masks) {
+    return writeFile(path, bitFieldsBmp(w, h, 16, masks, [&](int x, int y) {
+        const std::uint32_t c = px(x, y);  // 0x00BBGGRR
+        return packed((c & 0xFF) << 16 | (c & 0xFF00) | c >> 16, masks);
+    }));
+}
 
 bool writePicture(Kind kind, const std::string& path, int k, int w, int h) {
     switch (kind) {
@@ -79,6 +88,10 @@ bool writePicture(Kind kind, const std::string& path, int k, int w, int h) {
         if (k % 3 == 0) return writeBmp(path, w, h, manyColours(k));
         if (k % 3 == 1) return writeBmp(path, w, h, fewColours(k));
         return writeBmp(path, w, h, fewColours(k + 7), 8);
+    case Kind::Bmps565:
+        return write16(path, w, h, manyColours(k),
+                       k % 2 ? std::vector<std::uint32_t>{0x7C00, 0x03E0, 0x001F}
+                             : std::vector<std::uint32_t>{0xF800, 0x07E0, 0x001F});
     }
     return false;
 }
@@ -110,6 +123,8 @@ TEST_F(ImportOutput, ManyColourPicturesGiveTheSamePaletteAndFrames) {
         {"six mixed 40 x 30, alpha", Kind::MixedBmps, 40, 30, 40, 30, 6, 3, 3, 215, 0x847a4e1d8ed997ab},
         // Stretched to the sprite's size before they are reduced.
         {"three 96 x 80 resized to 64 x 50", Kind::PlasmaTgas, 96, 80, 64, 50, 3, 0, -1, 149, 0xca58e212b531ab19},
+        // 16-bit pictures with colour masks of 5 and 6 bits.
+        {"four 16-bit 64 x 48", Kind::Bmps565, 64, 48, 64, 48, 4, 0, -1, 243, 0xbf2b1b32741e4e8a},
     };
     std::uint32_t previousPalette[256] = {};
     for (const Case& c : cases) {

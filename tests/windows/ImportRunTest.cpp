@@ -628,9 +628,13 @@ std::uint32_t asPlatform(std::uint32_t rgb) {
 // the same frame on every import, showing exactly its own pixels where they
 // are known.
 TEST_F(ImportRun, OutsidePicturesAreRefusedOrImportTheSameFrameEveryTime) {
-    std::vector<std::uint32_t> rle8Shown, rle4Shown;
-    for (int i : {3, 4, 5, 2, 1, 1, 1, 1}) rle8Shown.push_back(asPlatform(kRleColours[std::size_t(i)]));
-    for (int i : {1, 2, 1, 2, 3, 4, 5, 2}) rle4Shown.push_back(asPlatform(kRleColours[std::size_t(i)]));
+    const auto shownAs = [](std::initializer_list<int> indices) {
+        std::vector<std::uint32_t> out;
+        for (int i : indices) out.push_back(asPlatform(kRleColours[std::size_t(i)]));
+        return out;
+    };
+    const std::vector<std::uint32_t> rle8Shown = shownAs({3, 4, 5, 2, 1, 1, 1, 1});
+    const std::vector<std::uint32_t> rle4Shown = shownAs({1, 2, 1, 2, 3, 4, 5, 2});
     std::vector<std::uint32_t> greys;
     for (std::uint32_t g : {0x10, 0x40, 0x80, 0xF0, 0x00, 0x20, 0x20, 0xFF}) greys.push_back(g * 0x010101);
 
@@ -650,12 +654,19 @@ TEST_F(ImportRun, OutsidePicturesAreRefusedOrImportTheSameFrameEveryTime) {
     const Case cases[] = {
         {"cut4.bmp", 0, rle4({4, 0x12, 0, 0}), 4, 2, "File: cut4.bmp Bad Format/Corrupt.", {}},
         {"cut8.bmp", 0, rle8({4, 1, 0, 0, 0, 4, 3, 4}), 4, 2, "File: cut8.bmp Bad Format/Corrupt.", {}},
+        // Absolute runs of the top row whose data ends before its last pixel.
+        {"short8.bmp", 0, rle8({4, 1, 0, 0, 0, 6, 2, 2, 2}), 4, 2, "File: short8.bmp Bad Format/Corrupt.", {}},
+        {"short4.bmp", 0, rle4({4, 0x11, 0, 0, 0, 7, 0x22}), 4, 2, "File: short4.bmp Bad Format/Corrupt.", {}},
         {"table.bmp", 0, bmpFile(4, 2, 1, 0, twoColours, oneBitRows, 256), 4, 2,
          "File: table.bmp Bad Format/Corrupt.", {}},
         {"hidden.jpg", 1, hiddenSizeJpeg(), 16, 16, "File: hidden.jpg With Size Greater Than 256 x 256.", {}},
         {"cut.jpg", 1, cutJpeg, 16, 16, "File: cut.jpg Bad Format/Corrupt.", {}},
         {"rle8.bmp", 0, rle8(kWholeRle8), 4, 2, nullptr, rle8Shown},
         {"rle4.bmp", 0, rle4(kWholeRle4), 4, 2, nullptr, rle4Shown},
+        // The same, but with their data ending after the last pixel: every
+        // pixel is written.
+        {"past8.bmp", 0, rle8({4, 1, 0, 0, 0, 6, 2, 2, 2, 2, 9}), 4, 2, nullptr, shownAs({2, 2, 2, 2, 1, 1, 1, 1})},
+        {"past4.bmp", 0, rle4({4, 0x11, 0, 0, 0, 7, 0x22, 0x22}), 4, 2, nullptr, shownAs({2, 2, 2, 2, 1, 1, 1, 1})},
         {"eob8.bmp", 0, rle8({0, 1}), 4, 2, nullptr, std::vector<std::uint32_t>(8, 0)},
         {"fill.jpg", 1, withFillByte(jpeg), 16, 16, nullptr, {}},
         {"la.tga", 2, greyAlphaTga(), 4, 2, nullptr, greys},
@@ -856,6 +867,12 @@ TEST_F(ImportRun, RunLengthBmpsImportEveryPixelTheyWrite) {
              {1, 2, 3, 4, 4, 0, 0, 0, 5, 6, 7, 6, 5, 0, 0, 0});
     handMade("odd4.bmp", 4, {0, 3, 0x12, 0x30, 2, 0x44, 0, 0, 0, 5, 0x56, 0x76, 0x50, 0, 0, 1},
              {0x12, 0x34, 0x40, 0, 0x56, 0x76, 0x50, 0});
+    // Absolute runs past the row's end whose rest, read as codes, would end
+    // the bitmap before the top row.
+    handMade("rest8.bmp", 8, {0, 8, 1, 2, 3, 4, 5, 9, 0, 1, 0, 0, 5, 6, 0, 1},
+             {1, 2, 3, 4, 5, 0, 0, 0, 6, 6, 6, 6, 6, 0, 0, 0});
+    handMade("rest4.bmp", 4, {0, 9, 0x12, 0x34, 0x50, 0x01, 0, 0, 0, 0, 5, 0x66, 0, 1},
+             {0x12, 0x34, 0x50, 0, 0x66, 0x66, 0x60, 0});
 
     // The sample set's run-length files that skip pixels with deltas, beside
     // the same picture stored plainly.
@@ -901,5 +918,106 @@ TEST_F(ImportRun, RunLengthBmpsImportEveryPixelTheyWrite) {
             }
             EXPECT_EQ(wrong, 0u) << skipped << " pixels skipped";
         }
+    }
+}
+
+// Colour-mapped TGAs whose map starts at entry 16, stored and run-length
+// coded: through the window's click and Ok each frame shows exactly the
+// colours Pillow reads from the same file.
+TEST_F(ImportRun, MappedTgasWhoseMapStartsPastEntry0ShowTheirOwnColours) {
+    const std::string folder = fixtureDir("tga-map-origin");
+    const QImage reference(QString::fromStdString(folder + "/origin16.png"));
+    ASSERT_EQ(reference.size(), QSize(8, 4));
+    std::vector<std::uint32_t> shown;
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 8; ++x) shown.push_back(asPlatform(reference.pixel(x, y) & 0xFFFFFF));
+
+    for (const char* name : {"origin16.tga", "origin16-rle.tga"}) {
+        SCOPED_TRACE(name);
+        Bytes file;
+        ASSERT_TRUE(readFileBytes(folder + "/" + name, file));
+        ASSERT_TRUE(writeFile(dir.file(name), file));
+        Form4& f = open(8, 4, 0);
+        fileType(2);
+        messages.service().shown.clear();
+        select({name});
+        watch();
+        f.elboton2_Click();
+        ASSERT_EQ(messages.shown(), std::vector<std::string>{"Frames Generated Successfully !"});
+        const SpriteDocument& doc = spriteDocument();
+        ASSERT_EQ(doc.SprHeader.NumFrames, 1);
+        std::vector<std::uint32_t> frame;
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 8; ++x) frame.push_back(frameColour(doc, 0, x, y));
+        EXPECT_EQ(frame, shown);
+        runDeferredDeletes();
+    }
+}
+
+// 32-bit BMPs whose colour masks are wider than 8 bits, beside the same
+// pictures stored at 24 bits: the sample set's 11-11-10 one, and 10-10-10 and
+// 12-10-10 ones made here. Through the window's click each is shown within
+// one level of its twin, and its Ok makes a frame as near the twin as the
+// twin's own.
+TEST_F(ImportRun, WideColourMasksImportLikeTheir24BitTwins) {
+    struct Pair {
+        std::string wide, twin;
+        int w, h;
+        bool reduced;  // the twin has more than 256 colours
+    };
+    std::vector<Pair> pairs;
+    // 240 pixels, so fewer than 256 colours: the frames keep them as they are.
+    const PixelFn levels = [](int x, int y) {
+        const std::uint32_t v = std::uint32_t(x * 9 + y * 40) & 255;
+        return v | (255 - v) << 8 | ((v * 5 + std::uint32_t(y)) & 255) << 16;
+    };
+    const std::vector<std::pair<std::string, std::vector<std::uint32_t>>> made = {
+        {"m101010.bmp", {0x3FF00000, 0x000FFC00, 0x000003FF}},
+        {"m121010.bmp", {0xFFF00000, 0x000FFC00, 0x000003FF}},
+    };
+    ASSERT_TRUE(writeBmp(dir.file("twin.bmp"), 20, 12, levels));
+    for (const auto& [name, masks] : made) {
+        ASSERT_TRUE(writeFile(dir.file(name), bitFieldsBmp(20, 12, 32, masks, [&](int x, int y) {
+                                  return packed(asPlatform(levels(x, y)), masks);  // 0xRRGGBB
+                              })));
+        pairs.push_back({name, "twin.bmp", 20, 12, false});
+    }
+    const std::string corpus = corpusDir("bmp");
+    if (!corpus.empty()) {
+        for (const char* name : {"q/rgb32-111110.bmp", "g/rgb24.bmp"}) {
+            Bytes file;
+            ASSERT_TRUE(readFileBytes(corpus + "/" + name, file));
+            ASSERT_TRUE(writeFile(dir.file(name + 2), file));
+        }
+        pairs.push_back({"rgb32-111110.bmp", "rgb24.bmp", 127, 64, true});
+    }
+
+    for (const Pair& p : pairs) {
+        SCOPED_TRACE(p.wide);
+        std::vector<std::uint32_t> shown[2], frames[2];
+        for (int k = 0; k < 2; ++k) {
+            Form4& f = open(p.w, p.h, 0);
+            messages.service().shown.clear();
+            select({k ? p.twin : p.wide});
+            for (int y = 0; y < p.h; ++y)
+                for (int x = 0; x < p.w; ++x)
+                    shown[k].push_back(std::uint32_t(f.Picture1->surface().Point(float(x), float(y))));
+            watch();
+            f.elboton2_Click();
+            ASSERT_EQ(messages.shown(), std::vector<std::string>{"Frames Generated Successfully !"});
+            const SpriteDocument& doc = spriteDocument();
+            ASSERT_EQ(doc.SprHeader.NumFrames, 1);
+            for (int y = 0; y < p.h; ++y)
+                for (int x = 0; x < p.w; ++x) frames[k].push_back(frameColour(doc, 0, x, y));
+            runDeferredDeletes();
+        }
+        EXPECT_LE(largestChannelDifference(shown[0], shown[1]), 1);
+        if (!p.reduced) {
+            EXPECT_LE(largestChannelDifference(frames[0], frames[1]), 1);
+        }
+        // Reduced to one palette, pictures a level apart may take other
+        // entries here and there; the frame is as near the twin's picture as
+        // the twin's own frame is, within one level.
+        EXPECT_NEAR(meanChannelDifference(frames[0], shown[1]), meanChannelDifference(frames[1], shown[1]), 1.0);
     }
 }

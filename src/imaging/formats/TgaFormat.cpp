@@ -117,17 +117,20 @@ bool decodeTga(const std::uint8_t* data, std::size_t size, DecodedPicture& out) 
         const std::uint8_t* map = r.take(eb * h.ColorMapLength);
         if (!map) return false;
         if (h.PixelDepth == 8) {
-            // Indices reach 255 at most: entries past the 256th are never used.
+            // Pixel value v names map entry v - origin; values before the
+            // map's first entry or past its last stay black. Values reach 255
+            // at most, so entries beyond that are never used.
             pic.palette.assign(768, 0);
-            const std::size_t n = std::min<std::size_t>(h.ColorMapLength, 256);
-            for (std::size_t i = 0; i < n; ++i) {
-                const std::uint8_t* e = map + eb * i;
-                std::uint8_t* t = &pic.palette[3 * i];
+            const std::size_t first = h.ColorMapOrigin;
+            const std::size_t end = std::min<std::size_t>(first + h.ColorMapLength, 256);
+            for (std::size_t v = first; v < end; ++v) {
+                const std::uint8_t* e = map + eb * (v - first);
+                std::uint8_t* t = &pic.palette[3 * v];
                 if (eb == 2) {
-                    const unsigned v = e[0] | (e[1] << 8);
-                    t[0] = widen5To8((v >> 10) & 31);
-                    t[1] = widen5To8((v >> 5) & 31);
-                    t[2] = widen5To8(v & 31);
+                    const unsigned bits = e[0] | (e[1] << 8);
+                    t[0] = widen5To8((bits >> 10) & 31);
+                    t[1] = widen5To8((bits >> 5) & 31);
+                    t[2] = widen5To8(bits & 31);
                 } else {
                     t[0] = e[2];
                     t[1] = e[1];

@@ -40,11 +40,16 @@ bool expandRunLength(const std::uint8_t* s, std::size_t size, std::int32_t width
             i += 2;
             break;
         default: {  // absolute: `code` indices, padded to a 16-bit boundary
+            // Taken pixel by pixel: data may end inside the run as long as
+            // every pixel it still owes lies past the row's end.
             const std::size_t bytes = fourBit ? (code + 1u) / 2 : code;
-            if (size - i < bytes) return lastPixelWritten();
             for (int k = 0; k < code; ++k) {
-                const std::uint8_t b = s[i + (fourBit ? std::size_t(k) / 2 : std::size_t(k))];
-                put(fourBit ? std::uint8_t(k % 2 ? b & 0x0F : b >> 4) : b);
+                const std::size_t at = i + (fourBit ? std::size_t(k) / 2 : std::size_t(k));
+                if (at >= size) {
+                    if (x < width) return false;
+                    break;
+                }
+                put(fourBit ? std::uint8_t(k % 2 ? s[at] & 0x0F : s[at] >> 4) : s[at]);
             }
             i = std::min(size, i + ((bytes + 1) & ~std::size_t(1)));
             break;

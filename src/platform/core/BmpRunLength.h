@@ -14,7 +14,9 @@ namespace vorlet {
 // rest of an absolute run's data is skipped, not read as codes. Pixels the
 // stream skips (by a delta, an early end of line or an early end of bitmap)
 // are index 0. False when the stream is broken: its data stops before an end
-// of bitmap and before the picture's last pixel.
+// of bitmap and before the picture's last pixel. An absolute run is taken
+// pixel by pixel, so its data may stop where only pixels past the row's end
+// are still owed.
 bool expandRunLength(const std::uint8_t* stream, std::size_t size, std::int32_t width,
                      std::int32_t height, bool fourBit, Bytes& indices);
 

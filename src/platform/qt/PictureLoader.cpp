@@ -1,5 +1,6 @@
 #include "platform/qt/PictureLoader.h"
 
+#include "platform/core/BmpColourMasks.h"
 #include "platform/core/BmpRunLength.h"
 #include "platform/core/Bytes.h"
 #include "platform/core/Gdi.h"
@@ -83,11 +84,42 @@ bool expandRunLengthBmp(const std::uint8_t* data, std::size_t size, const BmpLay
     return true;
 }
 
+// A picture of 16 or 32 bits whose colour masks (compression 3) are wider
+// than 8 bits, as the same picture in plain 32-bit rows: the decoder shows
+// every pixel of such masks black. The masks follow a 40-byte info header and
+// lie at the same place inside a longer one. False when the masks are all 8
+// bits or fewer, which the decoder reads itself.
+bool expandWideColourMasks(const std::uint8_t* data, std::size_t size, const BmpLayout& b, Bytes& plain) {
+    if (b.compression != kBitFields || (b.bitCount != 16 && b.bitCount != 32) || b.infoSize < 40) return false;
+    constexpr std::size_t kHeaders = 14 + 40;
+    ColourMasks masks{};
+    ByteReader r(data, size);
+    if (!r.seek(kHeaders) || !r.readU32(masks[0]) || !r.readU32(masks[1]) || !r.readU32(masks[2]))
+        return false;
+    if (!colourMasksWiderThan8Bits(masks)) return false;
+    const std::size_t width = std::size_t(b.width), height = std::size_t(b.height);
+    const std::size_t rowsSize = width * height * 4;
+    plain.assign(kHeaders + rowsSize, 0);
+    std::copy(data, data + kHeaders, plain.begin());
+    encodeI32(plain.data() + 2, std::int32_t(plain.size()));
+    encodeI32(plain.data() + 10, std::int32_t(kHeaders));
+    encodeI32(plain.data() + 14, 40);
+    encodeI16(plain.data() + 28, 32);
+    encodeI32(plain.data() + 30, std::int32_t(kRgb));
+    encodeI32(plain.data() + 34, std::int32_t(rowsSize));
+    encodeI32(plain.data() + 46, 0);  // no colour table
+    encodeI32(plain.data() + 50, 0);
+    expandColourMasks(data + b.offBits, std::int32_t(width), std::int32_t(height), b.bitCount, masks,
+                      plain.data() + kHeaders);
+    return true;
+}
+
 enum class BmpCheck { Refused, AsItIs, Expanded };
 
 // Whether every pixel and every colour the decoder will hand back comes from
-// the file; a run-length file is expanded into `plain` on the way. A header
-// too short or odd to read is left to the decoder, which refuses it.
+// the file; a run-length file, and one whose colour masks are wider than the
+// decoder reads, is expanded into `plain` on the way. A header too short or
+// odd to read is left to the decoder, which refuses it.
 BmpCheck checkBmp(const std::uint8_t* data, std::size_t size, std::int32_t width,
                   std::int32_t height, Bytes& plain) {
     BmpLayout b;
@@ -118,8 +150,8 @@ BmpCheck checkBmp(const std::uint8_t* data, std::size_t size, std::int32_t width
         // The rows' length follows from the header: a file that stops short
         // of it would leave the missing rows undefined.
         const std::int64_t stride = (b.width * b.bitCount + 31) / 32 * 4;
-        return std::int64_t(size) >= std::int64_t(b.offBits) + stride * b.height ? BmpCheck::AsItIs
-                                                                                 : BmpCheck::Refused;
+        if (std::int64_t(size) < std::int64_t(b.offBits) + stride * b.height) return BmpCheck::Refused;
+        return expandWideColourMasks(data, size, b, plain) ? BmpCheck::Expanded : BmpCheck::AsItIs;
     }
     case kRle8:
     case kRle4:

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <utility>
 #include <vector>
 
@@ -278,4 +279,154 @@ TEST(PictureLoader, TopDownBmpsAreShownUpright) {
     PicturePtr upright = load(topDown, 4, 2);
     ASSERT_TRUE(upright);
     EXPECT_EQ(colours(upright), shown);
+}
+
+namespace {
+
+// 32 x 16 pixels whose channels take every value from 0 to 255.
+std::uint32_t everyLevel(int x, int y) {
+    const std::uint32_t r = std::uint32_t(x + 32 * y) & 255;
+    return r << 16 | (255 - r) << 8 | ((r * 7 + std::uint32_t(y) * 3) & 255);
+}
+
+// The same picture stored at 24 bits, bottom row first.
+Bytes twin24(int width, int height, const std::function<std::uint32_t(int, int)>& rgb) {
+    const int rowBytes = (width * 24 + 31) / 32 * 4;
+    Bytes rows;
+    for (int y = height - 1; y >= 0; --y) {
+        const std::size_t start = rows.size();
+        for (int x = 0; x < width; ++x) test::appendLE(rows, rgb(x, y), 3);
+        rows.resize(start + std::size_t(rowBytes), 0);
+    }
+    return test::bmpFile(width, height, 24, 0, {}, rows);
+}
+
+// A channel's value in a pixel, taken to 8 bits from its top bits.
+std::uint32_t topBits(std::uint32_t pixel, std::uint32_t mask) {
+    const int shift = std::countr_zero(mask), width = std::bit_width(mask >> shift);
+    const std::uint32_t v = (pixel & mask) >> shift;
+    return width > 8 ? v >> (width - 8) : v << (8 - width);
+}
+
+// The colours of a 32 x 16 picture of such pixels, top row first.
+std::vector<std::uint32_t> byTopBits(const std::function<std::uint32_t(int, int)>& pixel,
+                                     const std::vector<std::uint32_t>& masks) {
+    std::vector<std::uint32_t> out;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 32; ++x)
+            out.push_back(topBits(pixel(x, y), masks[0]) << 16 | topBits(pixel(x, y), masks[1]) << 8 |
+                          topBits(pixel(x, y), masks[2]));
+    return out;
+}
+
+}  // namespace
+
+// 32-bit colour masks wider than 8 bits: each channel shows its top 8 bits,
+// within one level of the same picture stored at 24 bits, stored either way
+// up.
+TEST(PictureLoader, ColourMasksWiderThanEightBitsShowTheirTopBits) {
+    const std::vector<std::vector<std::uint32_t>> maskSets = {
+        {0xFFE00000, 0x001FFC00, 0x000003FF},  // 11-11-10
+        {0x3FF00000, 0x000FFC00, 0x000003FF},  // 10-10-10
+        {0xFFF00000, 0x000FFC00, 0x000003FF},  // 12-10-10
+        {0x000003FF, 0x000FFC00, 0x3FF00000},  // 10-10-10, blue on top
+        {0xFFFF0000, 0x0000FF00, 0x000000FF},  // 16-8-8: the narrow channels as the decoder takes them
+    };
+    const std::vector<std::uint32_t> twin = colours(load(twin24(32, 16, everyLevel), 32, 16));
+    for (const auto& masks : maskSets) {
+        for (int height : {16, -16}) {
+            SCOPED_TRACE(testing::Message() << std::hex << masks[0] << " " << masks[1] << " " << masks[2]
+                                            << std::dec << " height " << height);
+            const auto pixel = [&](int x, int y) { return test::packed(everyLevel(x, y), masks); };
+            const PicturePtr picture = load(test::bitFieldsBmp(32, height, 32, masks, pixel), 32, 16);
+            ASSERT_TRUE(picture);
+            const std::vector<std::uint32_t> shown = colours(picture);
+            EXPECT_EQ(shown, byTopBits(pixel, masks));
+            EXPECT_LE(test::largestChannelDifference(shown, twin), 1);
+        }
+    }
+
+    // The sample set's 11-11-10 picture beside its 24-bit twin.
+    const std::string dir = test::corpusDir("bmp");
+    if (dir.empty()) return;
+    const PicturePtr wide = qt::LoadPicture(dir + "/q/rgb32-111110.bmp", 127, 64);
+    const PicturePtr rows = qt::LoadPicture(dir + "/g/rgb24.bmp", 127, 64);
+    ASSERT_TRUE(wide);
+    ASSERT_TRUE(rows);
+    EXPECT_LE(test::largestChannelDifference(colours(wide), colours(rows)), 1);
+}
+
+namespace {
+
+// 64-bit FNV-1a of a picture's colours.
+std::uint64_t colourHash(const std::vector<std::uint32_t>& shown) {
+    std::uint64_t h = 14695981039346656037ull;
+    for (std::uint32_t c : shown)
+        for (int shift : {0, 8, 16}) {
+            h ^= c >> shift & 0xFF;
+            h *= 1099511628211ull;
+        }
+    return h;
+}
+
+}  // namespace
+
+// Colour masks of 8 bits or fewer are decoded as they always were: each
+// channel's value v of n bits shows v << (8 - n), whatever its place, and
+// plain 16-bit rows are 5-5-5.
+TEST(PictureLoader, ColourMasksOfEightBitsOrFewerKeepTheirDecoding) {
+    struct Case {
+        const char* what;
+        int bits;
+        std::vector<std::uint32_t> masks;
+        bool plain;  // stored without masks (compression 0)
+    };
+    const Case cases[] = {
+        {"5-6-5", 16, {0xF800, 0x07E0, 0x001F}, false},
+        {"5-5-5", 16, {0x7C00, 0x03E0, 0x001F}, false},
+        {"5-5-5 without masks", 16, {0x7C00, 0x03E0, 0x001F}, true},
+        {"4-4-4", 16, {0x0F00, 0x00F0, 0x000F}, false},
+        {"2-3-1", 16, {0x0030, 0x000E, 0x0001}, false},
+        {"8-8-8", 32, {0x00FF0000, 0x0000FF00, 0x000000FF}, false},
+        {"8-8-8 high", 32, {0xFF000000, 0x00FF0000, 0x0000FF00}, false},
+        {"8-8-8, blue on top", 32, {0x000000FF, 0x0000FF00, 0x00FF0000}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Every channel takes each of its values.
+        const auto pixel = [&](int x, int y) {
+            const int k = x + 32 * y;
+            return test::packed(std::uint32_t(k & 255) << 16 | std::uint32_t(255 - (k & 255)) << 8 |
+                                    std::uint32_t((k * 7) & 255),
+                                c.masks);
+        };
+        Bytes file = test::bitFieldsBmp(32, 16, c.bits, c.masks, pixel);
+        if (c.plain) {
+            file[30] = 0;
+            file.erase(file.begin() + 54, file.begin() + 66);
+            file[10] = 54;
+            encodeI32(file.data() + 2, std::int32_t(file.size()));
+        }
+        const PicturePtr picture = load(file, 32, 16);
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(colours(picture), byTopBits(pixel, c.masks));
+    }
+
+    // The sample set's pictures with such masks (or none), as they decode:
+    // 0 for a picture refused.
+    const std::string dir = test::corpusDir("bmp");
+    if (dir.empty()) return;
+    const std::pair<const char*, std::uint64_t> samples[] = {
+        {"g/rgb16-565.bmp", 0xacd44fb1ea506279},    {"g/rgb16-565pal.bmp", 0xacd44fb1ea506279},
+        {"g/rgb16.bmp", 0xe457a13dfe882ad5},        {"g/rgb32.bmp", 0x2b2eb409fb10057},
+        {"g/rgb32bf.bmp", 0x2b2eb409fb10057},       {"q/rgb16-231.bmp", 0x14ff3eca8bf711c5},
+        {"q/rgb32bf-xbgr.bmp", 0x2b2eb409fb10057},  {"q/rgba16-4444.bmp", 0xc66d06eb6d0d41e5},
+        {"q/rgba32.bmp", 0x4bf0ad0c462b05a9},       {"q/rgb32h52.bmp", 0},
+        {"q/rgba32abf.bmp", 0},                     {"q/rgba32h56.bmp", 0},
+    };
+    for (const auto& [name, hash] : samples) {
+        const PicturePtr picture = qt::LoadPicture(dir + "/" + name, 127, 64);
+        const std::uint64_t found = picture ? colourHash(colours(picture)) : 0;
+        EXPECT_EQ(found, hash) << name << " 0x" << std::hex << found;
+    }
 }
