@@ -211,7 +211,7 @@ TEST(TgaDecode, ColourMapOriginIsThePixelValueOfTheFirstEntry) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.type << " " << c.origin << " " << c.length << " " << c.entrySize);
-        TgaSpec s;
+        TgaFileFields s;
         s.type = 1;
         s.depth = 8;
         s.width = 4;
