@@ -1,4 +1,5 @@
 #include "platform/core/Gdi.h"
+#include "platform/core/NearestEntryTable.h"
 #include "platform/core/Picture.h"
 
 #include <gtest/gtest.h>
