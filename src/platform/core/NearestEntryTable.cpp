@@ -8,6 +8,35 @@
 
 namespace vorlet {
 
+// The search runs thousands of times per picture: where the processor has
+// wide integer vectors it gets a build of its own for them.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define VORLET_WIDE_VECTORS __attribute__((target_clones("avx2", "default")))
+#else
+#define VORLET_WIDE_VECTORS
+#endif
+
+namespace {
+
+// Every search here looks for the least of keys that hold a distance and a
+// place in one number, distance x 256 + place: the least key is the nearest
+// place and, among equally near ones, the lowest. This answers the least of
+// keyOf(0) .. keyOf(places - 1), places a multiple of 8: eight running
+// minima make a loop the compiler turns into vector code. Always inlined, so
+// that it is built for the wide vectors inside the functions that have them.
+template <typename KeyOf>
+[[gnu::always_inline]] inline std::int32_t leastKey(std::int32_t places, KeyOf keyOf) {
+    std::int32_t least[8];
+    for (int j = 0; j < 8; ++j) least[j] = INT32_MAX;
+    for (std::int32_t i = 0; i < places; i += 8)
+        for (int j = 0; j < 8; ++j) least[j] = std::min(least[j], keyOf(i + j));
+    std::int32_t key = least[0];
+    for (int j = 1; j < 8; ++j) key = std::min(key, least[j]);
+    return key;
+}
+
+}  // namespace
+
 void NearestEntryTable::assign(const PaletteEntry* entries, std::int32_t count) {
     count_ = entries ? std::clamp<std::int32_t>(count, 0, 256) : 0;
     // An unused place sits further from every colour than any real entry can
@@ -20,40 +49,21 @@ void NearestEntryTable::assign(const PaletteEntry* entries, std::int32_t count) 
     }
 }
 
-// The search runs thousands of times per picture: where the processor has
-// wide integer vectors it gets a build of its own for them.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-#define VORLET_WIDE_VECTORS __attribute__((target_clones("avx2", "default")))
-#else
-#define VORLET_WIDE_VECTORS
-#endif
-
 VORLET_WIDE_VECTORS
 std::int32_t NearestEntryTable::nearest(std::uint8_t red, std::uint8_t green, std::uint8_t blue) const {
-    // Distance and place in one key, distance x 256 + place: the least key is
-    // the nearest entry and, among equally near ones, the lowest. Eight
-    // running minima over the 256 places make a loop the compiler turns into
-    // vector code. The largest key, an unused place's, still fits 31 bits.
-    std::int32_t least[8];
-    for (int j = 0; j < 8; ++j) least[j] = INT32_MAX;
-    for (int i = 0; i < 256; i += 8)
-        for (int j = 0; j < 8; ++j) {
-            const std::int32_t dr = red_[i + j] - red, dg = green_[i + j] - green,
-                               db = blue_[i + j] - blue;
-            const std::int32_t key = ((dr * dr + dg * dg + db * db) << 8) | (i + j);
-            least[j] = std::min(least[j], key);
-        }
-    std::int32_t key = least[0];
-    for (int j = 1; j < 8; ++j) key = std::min(key, least[j]);
+    // The largest key, an unused place's, still fits 31 bits.
+    const std::int32_t key = leastKey(256, [&](std::int32_t i) {
+        const std::int32_t dr = red_[i] - red, dg = green_[i] - green, db = blue_[i] - blue;
+        return ((dr * dr + dg * dg + db * db) << 8) | i;
+    });
     return key & 0xFF;
 }
 
 namespace {
 
 // Entries that may be nearest somewhere in a box of the grid, followed by
-// copies of the first up to a multiple of 8: the loops below go eight places
-// at a time, which the compiler turns into vector code, and an entry met
-// twice changes no answer.
+// copies of the first up to a multiple of 8: the searches go eight places at
+// a time, and an entry met twice changes no answer.
 struct GridCandidates {
     std::int32_t count = 0;
     alignas(64) std::int32_t red[256];
@@ -72,10 +82,10 @@ struct GridCandidates {
     }
 };
 
-// A box of grid points: first and last point on each axis, and the levels'
-// value step.
+// A box of grid points: first and last point on the red, green and blue
+// axes, and the levels' value step.
 struct GridBox {
-    std::int32_t x0, x1, y0, y1, z0, z1;
+    std::int32_t r0, r1, g0, g1, b0, b1;
     std::int32_t step;
 };
 
@@ -89,9 +99,9 @@ struct GridBox {
 //   two distances being linear across the box, at every point.
 VORLET_WIDE_VECTORS
 void keepCandidates(const GridCandidates& in, const GridBox& box, GridCandidates& out) {
-    const std::int32_t rLo = box.x0 * box.step, rHi = box.x1 * box.step;
-    const std::int32_t gLo = box.y0 * box.step, gHi = box.y1 * box.step;
-    const std::int32_t bLo = box.z0 * box.step, bHi = box.z1 * box.step;
+    const std::int32_t rLo = box.r0 * box.step, rHi = box.r1 * box.step;
+    const std::int32_t gLo = box.g0 * box.step, gHi = box.g1 * box.step;
+    const std::int32_t bLo = box.b0 * box.step, bHi = box.b1 * box.step;
     auto gap = [](std::int32_t v, std::int32_t lo, std::int32_t hi) {  // to the nearest of lo..hi
         const std::int32_t d = std::max(std::max(lo - v, v - hi), 0);
         return d * d;
@@ -100,23 +110,17 @@ void keepCandidates(const GridCandidates& in, const GridBox& box, GridCandidates
         const std::int32_t d = std::max(v - lo, hi - v);
         return d * d;
     };
-    // Distance and place in one key, as in nearest().
-    std::int32_t least[8];
-    for (int j = 0; j < 8; ++j) least[j] = INT32_MAX;
-    for (std::int32_t c = 0; c < in.blocks() * 8; c += 8)
-        for (int j = 0; j < 8; ++j) {
-            const std::int32_t furthest = span(in.red[c + j], rLo, rHi) + span(in.green[c + j], gLo, gHi) +
-                                          span(in.blue[c + j], bLo, bHi);
-            least[j] = std::min(least[j], (furthest << 8) | (c + j));
-        }
-    std::int32_t key = least[0];
-    for (int j = 1; j < 8; ++j) key = std::min(key, least[j]);
+    const std::int32_t key = leastKey(in.blocks() * 8, [&](std::int32_t c) {
+        const std::int32_t furthest =
+            span(in.red[c], rLo, rHi) + span(in.green[c], gLo, gHi) + span(in.blue[c], bLo, bHi);
+        return (furthest << 8) | c;
+    });
     const std::int32_t bound = key >> 8;
     const std::int32_t f = key & 0xFF;
     const std::int32_t fr = in.red[f], fg = in.green[f], fb = in.blue[f];
     const std::int32_t fNorm = fr * fr + fg * fg + fb * fb;
-    // d(p, f) - d(p, e) = |f|² - |e|² - 2 p.(f - e): greatest where each
-    // coordinate of p times its part of f - e is least.
+    // For an entry e, d(p, f) - d(p, e) = |f|² - |e|² - 2 p.(f - e): greatest
+    // where each coordinate of p times its part of f - e is least.
     auto least2 = [](std::int32_t delta, std::int32_t lo, std::int32_t hi) {
         return std::min(lo * delta, hi * delta);
     };
@@ -125,10 +129,10 @@ void keepCandidates(const GridCandidates& in, const GridBox& box, GridCandidates
         for (int j = 0; j < 8; ++j) {
             const std::int32_t r = in.red[c + j], g = in.green[c + j], b = in.blue[c + j];
             const std::int32_t nearestPoint = gap(r, rLo, rHi) + gap(g, gLo, gHi) + gap(b, bLo, bHi);
-            const std::int32_t fNearerBy = fNorm - (r * r + g * g + b * b) -
-                                           2 * (least2(fr - r, rLo, rHi) + least2(fg - g, gLo, gHi) +
-                                                least2(fb - b, bLo, bHi));
-            keep[c + j] = nearestPoint <= bound && fNearerBy >= 0;
+            const std::int32_t eCanBeNearerBy = fNorm - (r * r + g * g + b * b) -
+                                                2 * (least2(fr - r, rLo, rHi) + least2(fg - g, gLo, gHi) +
+                                                     least2(fb - b, bLo, bHi));
+            keep[c + j] = nearestPoint <= bound && eCanBeNearerBy >= 0;
         }
     // Every entry is written after the kept ones and counted only when kept:
     // about half are, which no branch would guess well.
@@ -148,16 +152,10 @@ void keepCandidates(const GridCandidates& in, const GridBox& box, GridCandidates
 // near ones.
 VORLET_WIDE_VECTORS
 std::int32_t nearestCandidate(const GridCandidates& in, std::int32_t r, std::int32_t g, std::int32_t b) {
-    // Distance and index in one key, as in nearest().
-    std::int32_t least[8];
-    for (int j = 0; j < 8; ++j) least[j] = INT32_MAX;
-    for (std::int32_t c = 0; c < in.blocks() * 8; c += 8)
-        for (int j = 0; j < 8; ++j) {
-            const std::int32_t dr = in.red[c + j] - r, dg = in.green[c + j] - g, db = in.blue[c + j] - b;
-            least[j] = std::min(least[j], ((dr * dr + dg * dg + db * db) << 8) | in.index[c + j]);
-        }
-    std::int32_t key = least[0];
-    for (int j = 1; j < 8; ++j) key = std::min(key, least[j]);
+    const std::int32_t key = leastKey(in.blocks() * 8, [&](std::int32_t c) {
+        const std::int32_t dr = in.red[c] - r, dg = in.green[c] - g, db = in.blue[c] - b;
+        return ((dr * dr + dg * dg + db * db) << 8) | in.index[c];
+    });
     return key & 0xFF;
 }
 
@@ -169,22 +167,22 @@ void searchBox(const GridCandidates& in, const GridBox& box, std::int32_t levels
                std::uint8_t* out) {
     GridCandidates& kept = scratch[0];
     keepCandidates(in, box, kept);
-    const std::int32_t side = std::max({box.x1 - box.x0, box.y1 - box.y0, box.z1 - box.z0}) + 1;
+    const std::int32_t side = std::max({box.r1 - box.r0, box.g1 - box.g0, box.b1 - box.b0}) + 1;
     if (side <= 4) {
-        for (std::int32_t x = box.x0; x <= box.x1; ++x)
-            for (std::int32_t y = box.y0; y <= box.y1; ++y)
-                for (std::int32_t z = box.z0; z <= box.z1; ++z)
-                    out[(std::size_t(x) * std::size_t(levels) + std::size_t(y)) * std::size_t(levels) +
-                        std::size_t(z)] =
-                        static_cast<std::uint8_t>(nearestCandidate(kept, x * box.step, y * box.step, z * box.step));
+        for (std::int32_t r = box.r0; r <= box.r1; ++r)
+            for (std::int32_t g = box.g0; g <= box.g1; ++g)
+                for (std::int32_t b = box.b0; b <= box.b1; ++b)
+                    out[(std::size_t(r) * std::size_t(levels) + std::size_t(g)) * std::size_t(levels) +
+                        std::size_t(b)] =
+                        static_cast<std::uint8_t>(nearestCandidate(kept, r * box.step, g * box.step, b * box.step));
         return;
     }
     const std::int32_t half = (side + 1) / 2;
-    for (std::int32_t x = box.x0; x <= box.x1; x += half)
-        for (std::int32_t y = box.y0; y <= box.y1; y += half)
-            for (std::int32_t z = box.z0; z <= box.z1; z += half) {
-                const GridBox part{x, std::min(x + half - 1, box.x1), y, std::min(y + half - 1, box.y1),
-                                   z, std::min(z + half - 1, box.z1), box.step};
+    for (std::int32_t r = box.r0; r <= box.r1; r += half)
+        for (std::int32_t g = box.g0; g <= box.g1; g += half)
+            for (std::int32_t b = box.b0; b <= box.b1; b += half) {
+                const GridBox part{r, std::min(r + half - 1, box.r1), g, std::min(g + half - 1, box.g1),
+                                   b, std::min(b + half - 1, box.b1), box.step};
                 searchBox(kept, part, levels, scratch + 1, out);
             }
 }

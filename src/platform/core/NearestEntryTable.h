@@ -20,8 +20,8 @@ public:
     std::int32_t count() const { return count_; }
     // Smallest squared RGB distance, lowest index on ties; 0 when empty.
     std::int32_t nearest(std::uint8_t red, std::uint8_t green, std::uint8_t blue) const;
-    // nearest(step x, step y, step z) for x, y and z from 0 to levels - 1, into
-    // out[(x * levels + y) * levels + z]: the same answers, each searched
+    // nearest(step r, step g, step b) for r, g and b from 0 to levels - 1,
+    // into out[(r * levels + g) * levels + b]: the same answers, each searched
     // among the few entries that can be nearest anywhere in its part of the
     // grid. Writes nothing unless levels is 1 to 16 and step * (levels - 1)
     // 0 to 255.
