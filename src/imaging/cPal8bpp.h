@@ -6,6 +6,7 @@
 // builds an optimal palette from the pixels of a 32-bit bitmap.
 
 #include "platform/core/Gdi.h"
+#include "platform/core/NearestEntryTable.h"
 
 #include <array>
 #include <cstdint>

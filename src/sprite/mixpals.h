@@ -17,6 +17,7 @@
 #include "sprite/ColorSet.h"
 #include "platform/core/Gdi.h"
 #include "platform/core/IndexedPicture.h"
+#include "platform/core/NearestEntryTable.h"
 #include "platform/core/PictureBits.h"
 
 #include <array>

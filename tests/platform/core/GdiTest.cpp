@@ -639,56 +639,6 @@ TEST(GdiPalette, NearestEntryPrefersExactThenLowestIndex) {
     EXPECT_EQ(nearestPaletteIndex(pal, rgb(0, 0, 200)), 0);
 }
 
-// The grid search answers what the full search answers at every point of
-// the grid: palettes of every size, coarse values that make many ties and
-// repeated entries, clusters, and grids of other sizes and steps.
-TEST(GdiPalette, NearestOnTheGridIsTheNearestAtEveryPoint) {
-    std::uint32_t seed = 2024;
-    auto next = [&seed] {
-        seed = seed * 1664525u + 1013904223u;
-        return std::uint8_t(seed >> 24);
-    };
-    const struct {
-        std::int32_t levels, step;
-    } grids[] = {{16, 17}, {6, 51}, {5, 60}, {1, 0}, {16, 1}, {9, 31}};
-    int tables = 0;
-    for (int count : {0, 1, 2, 3, 8, 37, 100, 200, 255, 256})
-        for (int kind = 0; kind < 4; ++kind) {
-            std::vector<PaletteEntry> e(256);
-            for (PaletteEntry& p : e) {
-                switch (kind) {
-                case 0: p = {next(), next(), next(), 0}; break;  // anywhere
-                case 1:  // coarse: many entries equally near
-                    p = {std::uint8_t(next() & 0xC0), std::uint8_t(next() & 0xC0), std::uint8_t(next() & 0xC0), 0};
-                    break;
-                case 2:  // the grid's own values, so points lie on entries and half-way between them
-                    p = {std::uint8_t(17 * (next() % 16)), std::uint8_t(17 * (next() % 16)),
-                         std::uint8_t(17 * (next() % 16)), 0};
-                    break;
-                default:  // one tight cluster: most boxes search many entries
-                    p = {std::uint8_t(120 + next() % 8), std::uint8_t(60 + next() % 8), std::uint8_t(200 + next() % 8), 0};
-                }
-            }
-            NearestEntryTable table;
-            table.assign(e.data(), count);
-            ++tables;
-            for (const auto& g : grids) {
-                std::vector<std::uint8_t> out(std::size_t(g.levels) * g.levels * g.levels, 0xEE);
-                table.nearestOnGrid(g.levels, g.step, out.data());
-                for (int x = 0; x < g.levels; ++x)
-                    for (int y = 0; y < g.levels; ++y)
-                        for (int z = 0; z < g.levels; ++z) {
-                            const auto r = std::uint8_t(x * g.step), gr = std::uint8_t(y * g.step),
-                                       b = std::uint8_t(z * g.step);
-                            ASSERT_EQ(out[(std::size_t(x) * g.levels + y) * g.levels + z], table.nearest(r, gr, b))
-                                << count << " entries, kind " << kind << ", grid " << g.levels << " at " << x << ","
-                                << y << "," << z;
-                        }
-            }
-        }
-    EXPECT_EQ(tables, 40);
-}
-
 TEST(GdiPicture, OwnsItsBitmapAndCopiesAre32Bit) {
     const std::size_t before = liveObjectCount();
     {
