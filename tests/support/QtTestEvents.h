@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QWidget>
 
@@ -39,6 +40,14 @@ inline bool waitUntil(const std::function<bool()>& done, int ms = 2000) {
     clock.start();
     while (!done() && clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     return done();
+}
+
+// The message box on screen, or nullptr.
+inline QMessageBox* shownMessageBox() {
+    QMessageBox* shown = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) shown = box;
+    return shown;
 }
 
 // Runs the deletions that windows scheduled when they were unloaded.

@@ -724,9 +724,7 @@ TEST_F(Form1Fixture, TheUnsavedChangesQuestionIgnoresEscapeAndTheWindowManagersC
             int ticks = 0;
             QTimer user;
             QObject::connect(&user, &QTimer::timeout, [&] {
-                QMessageBox* box = nullptr;
-                for (QWidget* w : QApplication::topLevelWidgets())
-                    if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible()) box = b;
+                QMessageBox* box = test::shownMessageBox();
                 ++ticks;
                 if (!seen) {
                     if (!box) return;

@@ -622,9 +622,7 @@ TEST_F(Form3Fixture, TheProgressWindowsCancelWorksWhileTheQuestionStaysInFront) 
     QPointer<QMessageBox> answered;
     QTimer user;
     QObject::connect(&user, &QTimer::timeout, [&] {
-        QMessageBox* box = nullptr;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible()) box = b;
+        QMessageBox* box = test::shownMessageBox();
         if (!box) return;
         if (box == answered) {
             // Return goes wherever the focus is: it must be back on the box.
@@ -678,9 +676,7 @@ TEST_F(Form3Fixture, TheOverwriteQuestionIgnoresEscapeAndTheWindowManagersClose)
     bool keptAfterEscape = false, keptAfterClose = false;
     QTimer user;
     QObject::connect(&user, &QTimer::timeout, [&] {
-        QMessageBox* box = nullptr;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible()) box = b;
+        QMessageBox* box = test::shownMessageBox();
         if (!box) return;
         Bytes kept;
         const bool untouched = readFileBytes(outFile("fire_0.bmp"), kept) && kept == Bytes{9};

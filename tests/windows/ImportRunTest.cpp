@@ -99,6 +99,21 @@ struct ImportRun : Form4Fixture {
         return out;
     }
 
+    // Ok on the picture `name` alone, watched as it runs.
+    void importAlone(Form4& f, const std::string& name) {
+        messages.service().shown.clear();
+        select({name});
+        watch();
+        f.elboton2_Click();
+    }
+    // The first frame's colours, top row first.
+    static std::vector<std::uint32_t> firstFrame(int w, int h) {
+        std::vector<std::uint32_t> frame;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) frame.push_back(frameColour(spriteDocument(), 0, x, y));
+        return frame;
+    }
+
     bool on(controls::elboton* b) {
         EXPECT_EQ(b->ForeColor(), b->Enabled() ? kOn : kOff) << b->Caption();
         return b->Enabled();
@@ -678,10 +693,7 @@ TEST_F(ImportRun, OutsidePicturesAreRefusedOrImportTheSameFrameEveryTime) {
         for (int run = 0; run < 2; ++run) {
             Form4& f = open(c.w, c.h, 0);
             fileType(c.type);
-            messages.service().shown.clear();
-            select({c.name});
-            watch();
-            f.elboton2_Click();
+            importAlone(f, c.name);
             const SpriteDocument& doc = spriteDocument();
             if (c.refusal) {
                 ASSERT_FALSE(messages.shown().empty());
@@ -694,10 +706,7 @@ TEST_F(ImportRun, OutsidePicturesAreRefusedOrImportTheSameFrameEveryTime) {
             }
             EXPECT_EQ(messages.shown(), std::vector<std::string>{"Frames Generated Successfully !"});
             ASSERT_EQ(doc.SprHeader.NumFrames, 1);
-            std::vector<std::uint32_t> frame;
-            for (int y = 0; y < c.h; ++y)
-                for (int x = 0; x < c.w; ++x) frame.push_back(frameColour(doc, 0, x, y));
-            imports.push_back(frame);
+            imports.push_back(firstFrame(c.w, c.h));
             runDeferredDeletes();
         }
         if (c.refusal) continue;
@@ -894,17 +903,10 @@ TEST_F(ImportRun, RunLengthBmpsImportEveryPixelTheyWrite) {
         const std::uint32_t entry0 = asPlatform(decodeI32(&c.file[54]) & 0xFFFFFF);
         std::vector<std::uint32_t> first;
         for (int run = 0; run < 2; ++run) {
-            Form4& f = open(w, h, 0);
-            messages.service().shown.clear();
-            select({c.name});
-            watch();
-            f.elboton2_Click();
+            importAlone(open(w, h, 0), c.name);
             ASSERT_EQ(messages.shown(), std::vector<std::string>{"Frames Generated Successfully !"});
-            const SpriteDocument& doc = spriteDocument();
-            ASSERT_EQ(doc.SprHeader.NumFrames, 1);
-            std::vector<std::uint32_t> frame;
-            for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x) frame.push_back(frameColour(doc, 0, x, y));
+            ASSERT_EQ(spriteDocument().SprHeader.NumFrames, 1);
+            const std::vector<std::uint32_t> frame = firstFrame(w, h);
             runDeferredDeletes();
             if (run == 1) {
                 EXPECT_EQ(frame, first);
@@ -939,17 +941,10 @@ TEST_F(ImportRun, MappedTgasWhoseMapStartsPastEntry0ShowTheirOwnColours) {
         ASSERT_TRUE(writeFile(dir.file(name), file));
         Form4& f = open(8, 4, 0);
         fileType(2);
-        messages.service().shown.clear();
-        select({name});
-        watch();
-        f.elboton2_Click();
+        importAlone(f, name);
         ASSERT_EQ(messages.shown(), std::vector<std::string>{"Frames Generated Successfully !"});
-        const SpriteDocument& doc = spriteDocument();
-        ASSERT_EQ(doc.SprHeader.NumFrames, 1);
-        std::vector<std::uint32_t> frame;
-        for (int y = 0; y < 4; ++y)
-            for (int x = 0; x < 8; ++x) frame.push_back(frameColour(doc, 0, x, y));
-        EXPECT_EQ(frame, shown);
+        ASSERT_EQ(spriteDocument().SprHeader.NumFrames, 1);
+        EXPECT_EQ(firstFrame(8, 4), shown);
         runDeferredDeletes();
     }
 }

@@ -53,12 +53,10 @@ struct QtBoxes {
     void whenShown(std::function<void(QMessageBox&)> handle) {
         user = std::make_unique<QTimer>();
         QObject::connect(user.get(), &QTimer::timeout, [this, handle] {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
-                    user->stop();
-                    handle(*box);
-                    return;
-                }
+            if (QMessageBox* box = test::shownMessageBox()) {
+                user->stop();
+                handle(*box);
+            }
         });
         user->start(10);
     }
