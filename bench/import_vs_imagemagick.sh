@@ -7,7 +7,7 @@
 #
 # Usage: bench/import_vs_imagemagick.sh [build folder] [pictures] [side]
 # The cases are those of bench_import_run: 10, 100 or 1000 pictures of 256,
-# or 1000 of 64 (default: build/normal, 100, 256).
+# or 10 or 1000 of 64 (default: build/normal, 100, 256).
 set -euo pipefail
 build=${1:-build/normal}
 count=${2:-100}
