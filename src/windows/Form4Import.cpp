@@ -45,7 +45,6 @@
 
 #include <QPointer>
 
-#include <charconv>
 #include <memory>
 #include <optional>
 #include <string>
@@ -56,13 +55,6 @@ namespace vorlet::windows {
 namespace {
 
 constexpr std::uint32_t kSrcCopy = 0xCC0020;
-
-// The shortest decimal form of a number, as the origin label writes halves.
-std::string shortest(double v) {
-    char buf[32];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, r.ptr);
-}
 
 // What the run changes outside the progress window, kept so that a picture
 // that fails to load can put everything back.
@@ -156,10 +148,7 @@ void Form4::elboton2_Click() {
     if (elradio1[0]->Enabled() && elradio1[0]->Value()) {
         NewSprite(m_PicWidth, m_PicHeight, doc.SprHeader.SpriteType, doc.SprHeader.TexFormat);
         main.ellabel7->setCaption(std::to_string(m_PicWidth) + " x " + std::to_string(m_PicHeight));
-        // Appended: `"-" + a temporary string` sets off a false -Wrestrict in GCC 12 at -O3.
-        std::string origin = "-";
-        origin += shortest(m_PicWidth / 2.0) + ", " + shortest(m_PicHeight / 2.0);
-        main.ellabel6->setCaption(origin);
+        main.ellabel6->setCaption(Form1::NewOriginCaption(m_PicWidth, m_PicHeight));
     }
     // Every frame must have the sprite's size. That is the pictures' size
     // whenever they keep it or the sprite takes it, and the sprite's own when
