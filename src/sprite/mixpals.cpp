@@ -184,25 +184,14 @@ std::int32_t colorListPictureHeight(std::int32_t colorCount) {
 
 void DrawColorList(ImportPalette& ip, Surface& pic) {
     const std::int32_t count = std::max(ip.ColorCount, 0);
-    // Room for every colour, the black after them and a row of background
-    // below: more than 512 rows when that many colours were collected.
-    const std::int64_t rows = (std::int64_t(count) + kColorsPerRow) / kColorsPerRow;
-    const std::int32_t height = static_cast<std::int32_t>(std::max<std::int64_t>(512, rows + 1));
+    // The picture is made at its final size, the height first so that no
+    // wider picture of the old height is made on the way.
+    pic.setHeight(float(colorListPictureHeight(count)));
     pic.setWidth(float(kColorsPerRow));
-    pic.setHeight(float(height));
     pic.setBackColor(colorValue(ip.ColorList[0]));
     for (std::int32_t idx = 0; idx <= count && std::size_t(idx) < ip.ColorList.size(); ++idx)
         pic.PSet(float(idx % kColorsPerRow), float(idx / kColorsPerRow),
                  colorValue(ip.ColorList[std::size_t(idx)]));
-
-    const std::int32_t back = static_cast<std::int32_t>(colorValue(ip.ColorList[0]));
-    const std::int32_t pictureHeight = static_cast<std::int32_t>(pic.ScaleHeight());
-    for (std::int32_t y = 0; y < pictureHeight; ++y) {
-        if (pic.Point(0, float(y)) == back && pic.Point(0, float(y + 1)) == back) {
-            pic.setHeight(float(y + 1));
-            break;
-        }
-    }
 }
 
 void DrawColorList(Surface& pic) { DrawColorList(importPalette(), pic); }

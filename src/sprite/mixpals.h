@@ -91,7 +91,8 @@ void CollectPictureColors(ImportPalette& ip, const IndexedPicture& pic);
 void CollectPictureColors(const IndexedPicture& pic);
 
 // Lays the collected colours out on `pic`, 512 to a row, on a background of
-// the first colour, followed by black; the picture is cropped below them.
+// the first colour, followed by black; the picture ends below them, with a
+// row of background under more than one row of them.
 void DrawColorList(ImportPalette& ip, Surface& pic);
 void DrawColorList(Surface& pic);
 // The height DrawColorList gives the picture for `colorCount` collected colours.
