@@ -11,8 +11,6 @@ namespace {
 
 constexpr std::size_t kListStep = 1000;
 constexpr std::int32_t kColorsPerRow = 512;
-constexpr std::size_t kCacheSize = std::size_t(1) << 16;
-constexpr std::uint32_t kCacheValid = 0x01000000;
 
 std::uint32_t keyOf(const PalQuad& q) { return ColorSet::key(q.Red, q.Green, q.Blue); }
 
@@ -39,7 +37,7 @@ void scanBounds(const Surface& pic, const PictureBits& bits, std::int32_t& w, st
 
 }  // namespace
 
-ImportPalette::ImportPalette() : ColorList(kListStep + 1), cache_(kCacheSize) {}
+ImportPalette::ImportPalette() : ColorList(kListStep + 1) {}
 
 ImportPalette& importPalette() {
     static ImportPalette ip;
@@ -264,7 +262,12 @@ void CreateGdiPalette(ImportPalette& ip) {
     for (std::size_t i = 0; i < 256; ++i)
         entries[i] = PaletteEntry{ip.Pal[i].Red, ip.Pal[i].Green, ip.Pal[i].Blue, 0};
     ip.nearest_.assign(entries.data(), 256);
-    for (auto& slot : ip.cache_) slot.key = 0;
+    if (++ip.cacheGeneration_ > 255) {
+        // Every generation has been used: forget them all and start again.
+        if (ip.cache_.allocated())
+            for (std::size_t i = 0; i < ip.cache_.size(); ++i) ip.cache_.get()[i].key = 0;
+        ip.cacheGeneration_ = 1;
+    }
 }
 
 std::int16_t NearestPaletteIndex(ImportPalette& ip, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
@@ -272,10 +275,11 @@ std::int16_t NearestPaletteIndex(ImportPalette& ip, std::uint8_t r, std::uint8_t
     if (ip.transparentAt255_ && sameColor(ip.lookup_[255], ip.transparent_) &&
         k == keyOf(ip.transparent_))
         return 255;
-    auto& slot = ip.cache_[((k * 2654435761u) >> 16) & (kCacheSize - 1)];
-    if (slot.key == (k | kCacheValid)) return slot.index;
+    auto& slot = ip.cache_.get()[((k * 2654435761u) >> 16) & (ip.cache_.size() - 1)];
+    const std::uint32_t current = k | (ip.cacheGeneration_ << 24);
+    if (slot.key == current) return slot.index;
     const auto index = static_cast<std::int16_t>(ip.nearest_.nearest(r, g, b));
-    slot.key = k | kCacheValid;
+    slot.key = current;
     slot.index = static_cast<std::uint8_t>(index);
     return index;
 }

@@ -18,6 +18,7 @@
 #include "platform/core/Gdi.h"
 #include "platform/core/IndexedPicture.h"
 #include "platform/core/PictureBits.h"
+#include "platform/core/ZeroedArray.h"
 
 #include <array>
 #include <cstdint>
@@ -62,11 +63,15 @@ struct ImportPalette {
     NearestEntryTable nearest_;          // the same, laid out for the search
     bool transparentAt255_ = false;      // SetTransparentEntry moved a colour to 255
     PalQuad transparent_{};
+    // The nearest entry of colours already asked for. A slot answers only
+    // for the current generation (1..255), so a new palette forgets every
+    // answer by moving to the next one; a generation of 0 is never current.
     struct CacheSlot {
-        std::uint32_t key = 0;  // colour | kValid
+        std::uint32_t key = 0;  // colour | generation << 24
         std::uint8_t index = 0;
     };
-    std::vector<CacheSlot> cache_;
+    ZeroedArray<CacheSlot, std::size_t(1) << 16> cache_;
+    std::uint32_t cacheGeneration_ = 1;
 };
 
 // The program's import palette.
