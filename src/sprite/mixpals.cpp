@@ -110,12 +110,11 @@ bool collectColors(ImportPalette& ip, Surface& pic, IndexedPicture* kept) {
     scanBounds(pic, bits, w, h);
     bool keeping = kept && w > 0 && h > 0;
     PictureColorIndex index;
-    std::uint8_t* out = nullptr;
     if (keeping) {
         kept->width = w;
         kept->height = h;
-        kept->indices.resize(std::size_t(w) * std::size_t(h));
-        out = kept->indices.data();
+        // Appended pixel by pixel: written once, never zero-filled first.
+        kept->indices.reserve(std::size_t(w) * std::size_t(h));
     }
     std::uint32_t lastKey = 0xFFFFFFFF;
     std::uint8_t lastIndex = 0;
@@ -144,7 +143,7 @@ bool collectColors(ImportPalette& ip, Surface& pic, IndexedPicture* kept) {
                 lastKey = k;
                 lastIndex = static_cast<std::uint8_t>(i);
             }
-            *out++ = lastIndex;
+            kept->indices.push_back(lastIndex);
         }
     }
     return true;
