@@ -316,7 +316,7 @@ void BM_ImportStages(benchmark::State& state) {
 void importCases(benchmark::internal::Benchmark* b) {
     b->ArgNames({"pictures", "side"});
     for (int count : {10, 100, 1000}) b->Args({count, 256});
-    b->Args({1000, 64});
+    for (int count : {10, 1000}) b->Args({count, 64});
     b->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 

@@ -2,12 +2,13 @@
 # The import beside ImageMagick on the same pictures: the import benchmark's
 # plasma TGAs are kept in a scratch folder, and ImageMagick reduces them to
 # one shared palette of 256 colours without dithering, as
-# `convert *.tga +dither -colors 256 +map` does. Prints milliseconds per
-# picture for both, and their ratio.
+# `convert *.tga +dither -colors 256 +map` does, on one thread as the import
+# runs (MAGICK_THREAD_LIMIT set beforehand changes that). Prints milliseconds
+# per picture for both, and their ratio.
 #
 # Usage: bench/import_vs_imagemagick.sh [build folder] [pictures] [side]
 # The cases are those of bench_import_run: 10, 100 or 1000 pictures of 256,
-# or 1000 of 64 (default: build/normal, 100, 256).
+# or 10 or 1000 of 64 (default: build/normal, 100, 256).
 set -euo pipefail
 build=${1:-build/normal}
 count=${2:-100}
@@ -27,7 +28,7 @@ echo "import:      $import_ms ms per picture ($(sed -E 's/.*(sprite_fnv=[0-9a-f]
 
 cd "$work/pictures-$count-$side"
 start=$(date +%s.%N)
-convert ./*.tga +dither -colors 256 +map null:
+MAGICK_THREAD_LIMIT=${MAGICK_THREAD_LIMIT:-1} convert ./*.tga +dither -colors 256 +map null:
 end=$(date +%s.%N)
 awk -v s="$start" -v e="$end" -v n="$count" -v i="$import_ms" 'BEGIN {
     m = (e - s) * 1000 / n

@@ -93,6 +93,11 @@ bool CreateFromDecoded(const DecodedPicture& p) {
 
 void ClearDecodedBitmap() { replaceBitmap(0); }
 
+DecodedPicture& DecodedRows() {
+    static DecodedPicture rows;
+    return rows;
+}
+
 GdiHandle hBitmap() { return g_bitmap; }
 
 void DrawDIB(std::int32_t Width, std::int32_t Height, Surface& Target, bool AutoScale) {

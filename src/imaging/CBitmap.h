@@ -42,6 +42,11 @@ bool CreateFromDecoded(const DecodedPicture& picture);
 // Deletes the decoded bitmap: nothing is drawn until the next creation.
 void ClearDecodedBitmap();
 
+// Rows for a reader to decode into before creating the decoded bitmap from
+// them. They hold the last picture decoded, so that the next one (an import
+// decodes picture after picture of one size) fills memory already in place.
+DecodedPicture& DecodedRows();
+
 // The decoded bitmap; 0 when there is none.
 GdiHandle hBitmap();
 

@@ -101,16 +101,19 @@ void mDither8bpp::keepIndexed(const cDIB& result, IndexedPicture& kept) const {
     const std::int32_t w = result.Width(), h = result.Height();
     kept.width = w;
     kept.height = h;
-    kept.indices.resize(std::size_t(w) * std::size_t(h));
+    kept.indices.reserve(std::size_t(w) * std::size_t(h));
     // Palette entry to kept colour, -1 until the entry first appears.
     std::array<std::int16_t, 256> order;
     order.fill(-1);
-    std::uint8_t* out = kept.indices.data();
-    for (std::int32_t y = 0; y < h; ++y, out += w) {
+    for (std::int32_t y = 0; y < h; ++y) {
+        // Each row's entries are appended, then turned into kept colours
+        // where they lie: the indices are written once, never zero-filled.
         const std::uint8_t* row =
             result.lpBits() + std::size_t(h - 1 - y) * std::size_t(result.BytesPerScanline());
+        kept.indices.insert(kept.indices.end(), row, row + w);
+        std::uint8_t* out = kept.indices.data() + kept.indices.size() - std::size_t(w);
         for (std::int32_t x = 0; x < w; ++x) {
-            const std::uint8_t entry = row[x];
+            const std::uint8_t entry = out[x];
             if (order[entry] < 0) {
                 order[entry] = static_cast<std::int16_t>(kept.colors.size());
                 const std::uint8_t* e = m_Pal.data() + 4 * std::size_t(entry);

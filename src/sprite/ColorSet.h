@@ -1,10 +1,12 @@
 #pragma once
 // Membership of 24-bit colours in constant time: one bit per colour (2 MiB,
-// allocated on first use). Clearing is done colour by colour by the owner,
-// which knows what it put in, so a reset costs what was collected.
+// allocated on first use and touched only where colours fall). Clearing is
+// done colour by colour by the owner, which knows what it put in, so a reset
+// costs what was collected.
+
+#include "platform/core/ZeroedArray.h"
 
 #include <cstdint>
-#include <vector>
 
 namespace vorlet {
 
@@ -14,19 +16,16 @@ public:
         return std::uint32_t(r) | (std::uint32_t(g) << 8) | (std::uint32_t(b) << 16);
     }
     bool contains(std::uint32_t k) const {
-        return !words_.empty() && (words_[k >> 6] >> (k & 63)) & 1u;
+        const std::uint64_t* words = words_.find();
+        return words && (words[k >> 6] >> (k & 63)) & 1u;
     }
-    void insert(std::uint32_t k) {
-        if (words_.empty()) words_.assign(kWords, 0);
-        words_[k >> 6] |= std::uint64_t(1) << (k & 63);
-    }
+    void insert(std::uint32_t k) { words_.get()[k >> 6] |= std::uint64_t(1) << (k & 63); }
     void erase(std::uint32_t k) {
-        if (!words_.empty()) words_[k >> 6] &= ~(std::uint64_t(1) << (k & 63));
+        if (words_.allocated()) words_.get()[k >> 6] &= ~(std::uint64_t(1) << (k & 63));
     }
 
 private:
-    static constexpr std::size_t kWords = (std::size_t(1) << 24) / 64;
-    std::vector<std::uint64_t> words_;
+    ZeroedArray<std::uint64_t, (std::size_t(1) << 24) / 64> words_;
 };
 
 }  // namespace vorlet

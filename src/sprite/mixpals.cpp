@@ -11,8 +11,6 @@ namespace {
 
 constexpr std::size_t kListStep = 1000;
 constexpr std::int32_t kColorsPerRow = 512;
-constexpr std::size_t kCacheSize = std::size_t(1) << 16;
-constexpr std::uint32_t kCacheValid = 0x01000000;
 
 std::uint32_t keyOf(const PalQuad& q) { return ColorSet::key(q.Red, q.Green, q.Blue); }
 
@@ -39,7 +37,7 @@ void scanBounds(const Surface& pic, const PictureBits& bits, std::int32_t& w, st
 
 }  // namespace
 
-ImportPalette::ImportPalette() : ColorList(kListStep + 1), cache_(kCacheSize) {}
+ImportPalette::ImportPalette() : ColorList(kListStep + 1) {}
 
 ImportPalette& importPalette() {
     static ImportPalette ip;
@@ -112,12 +110,11 @@ bool collectColors(ImportPalette& ip, Surface& pic, IndexedPicture* kept) {
     scanBounds(pic, bits, w, h);
     bool keeping = kept && w > 0 && h > 0;
     PictureColorIndex index;
-    std::uint8_t* out = nullptr;
     if (keeping) {
         kept->width = w;
         kept->height = h;
-        kept->indices.resize(std::size_t(w) * std::size_t(h));
-        out = kept->indices.data();
+        // Appended pixel by pixel: written once, never zero-filled first.
+        kept->indices.reserve(std::size_t(w) * std::size_t(h));
     }
     std::uint32_t lastKey = 0xFFFFFFFF;
     std::uint8_t lastIndex = 0;
@@ -146,7 +143,7 @@ bool collectColors(ImportPalette& ip, Surface& pic, IndexedPicture* kept) {
                 lastKey = k;
                 lastIndex = static_cast<std::uint8_t>(i);
             }
-            *out++ = lastIndex;
+            kept->indices.push_back(lastIndex);
         }
     }
     return true;
@@ -184,25 +181,14 @@ std::int32_t colorListPictureHeight(std::int32_t colorCount) {
 
 void DrawColorList(ImportPalette& ip, Surface& pic) {
     const std::int32_t count = std::max(ip.ColorCount, 0);
-    // Room for every colour, the black after them and a row of background
-    // below: more than 512 rows when that many colours were collected.
-    const std::int64_t rows = (std::int64_t(count) + kColorsPerRow) / kColorsPerRow;
-    const std::int32_t height = static_cast<std::int32_t>(std::max<std::int64_t>(512, rows + 1));
+    // The picture is made at its final size, the height first so that no
+    // wider picture of the old height is made on the way.
+    pic.setHeight(float(colorListPictureHeight(count)));
     pic.setWidth(float(kColorsPerRow));
-    pic.setHeight(float(height));
     pic.setBackColor(colorValue(ip.ColorList[0]));
     for (std::int32_t idx = 0; idx <= count && std::size_t(idx) < ip.ColorList.size(); ++idx)
         pic.PSet(float(idx % kColorsPerRow), float(idx / kColorsPerRow),
                  colorValue(ip.ColorList[std::size_t(idx)]));
-
-    const std::int32_t back = static_cast<std::int32_t>(colorValue(ip.ColorList[0]));
-    const std::int32_t pictureHeight = static_cast<std::int32_t>(pic.ScaleHeight());
-    for (std::int32_t y = 0; y < pictureHeight; ++y) {
-        if (pic.Point(0, float(y)) == back && pic.Point(0, float(y + 1)) == back) {
-            pic.setHeight(float(y + 1));
-            break;
-        }
-    }
 }
 
 void DrawColorList(Surface& pic) { DrawColorList(importPalette(), pic); }
@@ -275,7 +261,12 @@ void CreateGdiPalette(ImportPalette& ip) {
     for (std::size_t i = 0; i < 256; ++i)
         entries[i] = PaletteEntry{ip.Pal[i].Red, ip.Pal[i].Green, ip.Pal[i].Blue, 0};
     ip.nearest_.assign(entries.data(), 256);
-    for (auto& slot : ip.cache_) slot.key = 0;
+    if (++ip.cacheGeneration_ > 255) {
+        // Every generation has been used: forget them all and start again.
+        if (ip.cache_.allocated())
+            for (std::size_t i = 0; i < ip.cache_.size(); ++i) ip.cache_.get()[i].key = 0;
+        ip.cacheGeneration_ = 1;
+    }
 }
 
 std::int16_t NearestPaletteIndex(ImportPalette& ip, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
@@ -283,10 +274,11 @@ std::int16_t NearestPaletteIndex(ImportPalette& ip, std::uint8_t r, std::uint8_t
     if (ip.transparentAt255_ && sameColor(ip.lookup_[255], ip.transparent_) &&
         k == keyOf(ip.transparent_))
         return 255;
-    auto& slot = ip.cache_[((k * 2654435761u) >> 16) & (kCacheSize - 1)];
-    if (slot.key == (k | kCacheValid)) return slot.index;
+    auto& slot = ip.cache_.get()[((k * 2654435761u) >> 16) & (ip.cache_.size() - 1)];
+    const std::uint32_t current = k | (ip.cacheGeneration_ << 24);
+    if (slot.key == current) return slot.index;
     const auto index = static_cast<std::int16_t>(ip.nearest_.nearest(r, g, b));
-    slot.key = k | kCacheValid;
+    slot.key = current;
     slot.index = static_cast<std::uint8_t>(index);
     return index;
 }

@@ -19,6 +19,7 @@
 #include "platform/core/IndexedPicture.h"
 #include "platform/core/NearestEntryTable.h"
 #include "platform/core/PictureBits.h"
+#include "platform/core/ZeroedArray.h"
 
 #include <array>
 #include <cstdint>
@@ -63,11 +64,15 @@ struct ImportPalette {
     NearestEntryTable nearest_;          // the same, laid out for the search
     bool transparentAt255_ = false;      // SetTransparentEntry moved a colour to 255
     PalQuad transparent_{};
+    // The nearest entry of colours already asked for. A slot answers only
+    // for the current generation (1..255), so a new palette forgets every
+    // answer by moving to the next one; a generation of 0 is never current.
     struct CacheSlot {
-        std::uint32_t key = 0;  // colour | kValid
+        std::uint32_t key = 0;  // colour | generation << 24
         std::uint8_t index = 0;
     };
-    std::vector<CacheSlot> cache_;
+    ZeroedArray<CacheSlot, std::size_t(1) << 16> cache_;
+    std::uint32_t cacheGeneration_ = 1;
 };
 
 // The program's import palette.
@@ -92,7 +97,8 @@ void CollectPictureColors(ImportPalette& ip, const IndexedPicture& pic);
 void CollectPictureColors(const IndexedPicture& pic);
 
 // Lays the collected colours out on `pic`, 512 to a row, on a background of
-// the first colour, followed by black; the picture is cropped below them.
+// the first colour, followed by black; the picture ends below them, with a
+// row of background under more than one row of them.
 void DrawColorList(ImportPalette& ip, Surface& pic);
 void DrawColorList(Surface& pic);
 // The height DrawColorList gives the picture for `colorCount` collected colours.

@@ -18,7 +18,6 @@
 #include "windows/SkinColors.h"
 #include "windows/SkinnedControls.h"
 
-#include <charconv>
 #include <clocale>
 #include <cstdlib>
 
@@ -147,14 +146,6 @@ double Form2::LeadingNumber(const std::string& text) {
     return strtod_l(number.c_str(), nullptr, cLocale);
 }
 
-std::string Form2::HalfText(double value) {
-    double half = value / 2;
-    if (half == 0) half = 0;  // no "-0" from a negative zero
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, half);
-    return std::string(buffer, result.ptr);
-}
-
 void Form2::elboton2_Click() {
     const std::string name = eltexto1->Text();
     const std::string widthText = eltexto2->Text();
@@ -185,10 +176,7 @@ void Form2::elboton2_Click() {
         c->setForeColor(kText);
     main.ellabel8->setCaption(name);
     main.ellabel7->setCaption(widthText + " x " + heightText);
-    // Appended: `"-" + a temporary string` sets off a false -Wrestrict in GCC 12 at -O3.
-    std::string origin = "-";
-    origin += HalfText(width) + ", " + HalfText(height);
-    main.ellabel6->setCaption(origin);
+    main.ellabel6->setCaption(Form1::NewOriginCaption(width, height));
     main.ellabel9->setCaption(elcombo1->GetList(elcombo1->GetListIndex()));
     main.ellabel10->setCaption(elcombo2->GetList(elcombo2->GetListIndex()));
     main.List1->Clear();

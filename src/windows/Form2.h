@@ -45,9 +45,6 @@ public:
     // it, a sign, a fraction and an exponent allowed), 0 when the text does
     // not begin with one.
     static double LeadingNumber(const std::string& text);
-    // Half of a value as the origin label shows it: shortest decimal form,
-    // "." as the point, no blanks (16, 16.5, 16.25).
-    static std::string HalfText(double value);
 
 protected:
     qt::WindowDesign design() const override;

@@ -30,6 +30,7 @@
 #include "imaging/ProcessPicture1.h"
 #include "imaging/formats/BmpMod.h"
 #include "imaging/mDither8bpp.h"
+#include "platform/core/IndexedPicture.h"
 #include "platform/core/Messages.h"
 #include "platform/core/Yield.h"
 #include "platform/qt/FileSystemLists.h"
@@ -45,7 +46,6 @@
 
 #include <QPointer>
 
-#include <charconv>
 #include <memory>
 #include <optional>
 #include <string>
@@ -56,13 +56,6 @@ namespace vorlet::windows {
 namespace {
 
 constexpr std::uint32_t kSrcCopy = 0xCC0020;
-
-// The shortest decimal form of a number, as the origin label writes halves.
-std::string shortest(double v) {
-    char buf[32];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, r.ptr);
-}
 
 // What the run changes outside the progress window, kept so that a picture
 // that fails to load can put everything back.
@@ -95,6 +88,25 @@ struct MainWindowState {
     }
 };
 
+// The colour-count and dither objects of one run: each is made at its first
+// use and serves every picture of the run, so its tables and buffers are set
+// up once.
+class Reduction {
+public:
+    bool moreThan256(Surface& s) {
+        if (!count_) count_ = std::make_unique<ProcessPicture1>();
+        return count_->is_more_than_256(s);
+    }
+    void reduce(Surface& s, mDither8bpp::PaletteSample sample, IndexedPicture* kept = nullptr) {
+        if (!dither_) dither_ = std::make_unique<mDither8bpp>();
+        dither_->transform_to_8bit(s, s, sample, kept);
+    }
+
+private:
+    std::unique_ptr<ProcessPicture1> count_;
+    std::unique_ptr<mDither8bpp> dither_;
+};
+
 // The progress window as the run drives it. The run holds it only weakly:
 // should the window be gone, the run reads that as a request to stop.
 class Progress {
@@ -124,10 +136,10 @@ private:
 
 void Form4::elboton2_Click() {
     // 1. Something must be selected.
-    const int listed = File1->ListCount();
-    int n = 0;
-    for (int i = 0; i <= listed - 1; ++i)
-        if (File1->Selected(i)) ++n;
+    std::vector<int> selected;
+    for (int i = 0; i <= File1->ListCount() - 1; ++i)
+        if (File1->Selected(i)) selected.push_back(i);
+    const int n = static_cast<int>(selected.size());
     if (n == 0) {
         MsgBox("Select Picture/s To Add.");
         return;
@@ -156,10 +168,7 @@ void Form4::elboton2_Click() {
     if (elradio1[0]->Enabled() && elradio1[0]->Value()) {
         NewSprite(m_PicWidth, m_PicHeight, doc.SprHeader.SpriteType, doc.SprHeader.TexFormat);
         main.ellabel7->setCaption(std::to_string(m_PicWidth) + " x " + std::to_string(m_PicHeight));
-        // Appended: `"-" + a temporary string` sets off a false -Wrestrict in GCC 12 at -O3.
-        std::string origin = "-";
-        origin += shortest(m_PicWidth / 2.0) + ", " + shortest(m_PicHeight / 2.0);
-        main.ellabel6->setCaption(origin);
+        main.ellabel6->setCaption(Form1::NewOriginCaption(m_PicWidth, m_PicHeight));
     }
     // Every frame must have the sprite's size. That is the pictures' size
     // whenever they keep it or the sprite takes it, and the sprite's own when
@@ -184,16 +193,7 @@ void Form4::elboton2_Click() {
     progress.step("Initializing...");
     ResetColorList();
 
-    std::unique_ptr<ProcessPicture1> colourCount;
-    std::unique_ptr<mDither8bpp> dither;
-    auto moreThan256 = [&](Surface& s) {
-        if (!colourCount) colourCount = std::make_unique<ProcessPicture1>();
-        return colourCount->is_more_than_256(s);
-    };
-    auto reduce = [&](Surface& s, mDither8bpp::PaletteSample sample, IndexedPicture* kept = nullptr) {
-        if (!dither) dither = std::make_unique<mDither8bpp>();
-        dither->transform_to_8bit(s, s, sample, kept);
-    };
+    Reduction reduction;
     const int type = Combo1->GetListIndex();
 
     // Loads entry i into Buffer2 at the frame size, reduced where needed; a
@@ -214,9 +214,9 @@ void Form4::elboton2_Click() {
             GetBmpInfo(fullPath(i), w, h, bits, compression);
             if (bits <= 8) reduceFlag = false;
         }
-        if (reduceFlag && moreThan256(buffer2)) {
+        if (reduceFlag && reduction.moreThan256(buffer2)) {
             if (showSteps) progress.step("Dithering...");
-            reduce(buffer2, mDither8bpp::PaletteSample::FitIn150, kept);
+            reduction.reduce(buffer2, mDither8bpp::PaletteSample::FitIn150, kept);
         }
         return true;
     };
@@ -234,38 +234,20 @@ void Form4::elboton2_Click() {
 
     bool aborted = false;
 
-    // Each picture as the first pass left it, in file-list order, until its
-    // frame is made. A picture that was not reduced yet shows more than 256
-    // colours is not kept and is loaded again for its frame; none should
-    // (only BMPs of at most 8 bits skip the count, and their palettes hold
-    // at most 256 colours).
-    struct Kept {
-        int position;
-        IndexedPicture picture;
-    };
-    std::vector<Kept> kept;
-    // Their memory is taken at once, before the pictures' working memory
-    // comes and goes: taken picture by picture, the two would interleave and
-    // leave the memory in pieces.
-    const std::size_t frameBytes = std::size_t(doc.SprHeader.Width) * std::size_t(doc.SprHeader.Height);
-    for (int i = 0; i <= listed - 1; ++i) {
-        if (!File1->Selected(i)) continue;
-        kept.push_back({i, {}});
-        kept.back().picture.indices.reserve(frameBytes);
-    }
-    // The kept picture of entry i, each pass walking `kept` along the list.
-    auto keptFor = [&kept](std::size_t& cursor, int i) -> IndexedPicture* {
-        if (cursor < kept.size() && kept[cursor].position == i) return &kept[cursor++].picture;
-        return nullptr;
-    };
+    // Each picture as the first pass left it, until its frame is made. A
+    // picture that was not reduced yet shows more than 256 colours is not
+    // kept and is loaded again for its frame; none should (only BMPs of at
+    // most 8 bits skip the count, and their palettes hold at most 256
+    // colours). The check left the selection as step 1 found it.
+    KeptPictures kept(selected, std::size_t(doc.SprHeader.Width) * std::size_t(doc.SprHeader.Height));
 
     // 7. First pass: the palette.
-    std::size_t first = 0;
+    kept.startPass();
     for (int i = 0; i <= File1->ListCount() - 1 && !progress.aborted(); ++i) {
         DoEvents();
         if (!File1->Selected(i)) continue;
         IndexedPicture unkept;
-        IndexedPicture* picture = keptFor(first, i);
+        IndexedPicture* picture = kept.at(i);
         if (!picture) picture = &unkept;
         if (!loadStretchReduce(i, true, picture)) return fail(i);
         progress.step("Picture Color Lookup...");
@@ -285,9 +267,9 @@ void Form4::elboton2_Click() {
         // colour is a single pixel there, so the palette must see them all.
         Surface& colours = taviPalette->surface();
         DrawColorList(colours);
-        if (moreThan256(colours)) {
+        if (reduction.moreThan256(colours)) {
             progress.step("Dithering Palette...");
-            reduce(colours, mDither8bpp::PaletteSample::EveryPixel);
+            reduction.reduce(colours, mDither8bpp::PaletteSample::EveryPixel);
         }
         // 10.
         progress.step("Finalizing Palette...");
@@ -304,12 +286,12 @@ void Form4::elboton2_Click() {
     }
 
     // 13. Second pass: the frames.
-    std::size_t second = 0;
+    kept.startPass();
     for (int i = 0; i <= File1->ListCount() - 1 && !progress.aborted(); ++i) {
         if (!File1->Selected(i)) continue;
         // The file-list position, not the frame number.
         progress.step("Frame " + std::to_string(i));
-        IndexedPicture* picture = keptFor(second, i);
+        IndexedPicture* picture = kept.at(i);
         if (picture && !picture->empty()) {
             // The frame takes the kept picture's memory over.
             if (!AddFrame(*picture)) return fail(i);

@@ -431,3 +431,23 @@ TEST(TgaWriter, RoundTripsThroughTheReader) {
         }
     }
 }
+
+// Decoding into rows that hold a larger picture gives what decoding into new
+// rows gives, and a file that does not decode leaves the rows as they were.
+TEST(TgaDecode, RowsHeldFromAnotherPictureAreFilledAfresh) {
+    Bytes large, small;
+    const Bytes grey(3 * 5 * 4, 0xAB);
+    ASSERT_TRUE(buildTgaFile(grey.data(), 5, 4, false, large));
+    ASSERT_TRUE(buildTgaFile(kSix.data(), 3, 2, false, small));
+    DecodedPicture held = decodeOk(large);
+    ASSERT_TRUE(decodeTga(small.data(), small.size(), held));
+    const DecodedPicture fresh = decodeOk(small);
+    EXPECT_EQ(held.width, 3);
+    EXPECT_EQ(held.height, 2);
+    EXPECT_EQ(held.depth, 32);
+    EXPECT_EQ(held.bits, asBitmap(kSix));
+    const Bytes cut(small.begin(), small.begin() + 10);
+    EXPECT_FALSE(decodeTga(cut.data(), cut.size(), held));
+    EXPECT_EQ(held.bits, fresh.bits);
+    EXPECT_EQ(held.width, 3);
+}

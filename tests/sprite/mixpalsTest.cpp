@@ -284,6 +284,28 @@ TEST(Mixpals, NearestEntryLowestIndexOnTiesAndFollowsThePalette) {
     EXPECT_EQ(NearestPaletteIndex(ip, 15, 0, 0), 4);
 }
 
+// Remembered answers follow every palette made, however many palettes come
+// between a colour's answer and the next question about it: here each colour
+// is asked once of a black palette, then once more after its own number of
+// palettes that all answer entry 1.
+TEST(Mixpals, RememberedAnswersFollowEveryPaletteMade) {
+    constexpr int kColours = 600;
+    const auto colour = [](int k) { return rgb(k & 63, k >> 6, 0); };
+    const auto nearest = [](ImportPalette& ip, std::uint32_t c) {
+        return NearestPaletteIndex(ip, std::uint8_t(c), std::uint8_t(c >> 8), std::uint8_t(c >> 16));
+    };
+    ImportPalette ip;
+    ip.Pal.fill(quad(kBlack));
+    CreateGdiPalette(ip);
+    for (int k = 0; k < kColours; ++k) ASSERT_EQ(nearest(ip, colour(k)), 0) << k;
+    // White first: every dark colour is nearest the black of entry 1.
+    ip.Pal[0] = quad(kWhite);
+    for (int k = 0; k < kColours; ++k) {
+        CreateGdiPalette(ip);
+        EXPECT_EQ(nearest(ip, colour(k)), 1) << k;
+    }
+}
+
 TEST(Mixpals, SetTransparentEntryTable) {
     struct Case {
         const char* name;

@@ -311,11 +311,4 @@ TEST(Form2Numbers, LeadingNumberOfATypedText) {
     EXPECT_LT(Form2::LeadingNumber("-1e999"), 0);
 }
 
-TEST(Form2Numbers, HalfTextIsTheShortestDecimal) {
-    const std::pair<double, const char*> cases[] = {
-        {32, "16"}, {33, "16.5"}, {32.5, "16.25"}, {0, "0"}, {-0.0, "0"}, {-8, "-4"}, {0.1, "0.05"},
-    };
-    for (const auto& [value, text] : cases) EXPECT_EQ(Form2::HalfText(value), text) << value;
-}
-
 }  // namespace

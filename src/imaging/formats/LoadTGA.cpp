@@ -34,7 +34,7 @@ bool cLoadTGA::LoadTGAFromBytes(const std::uint8_t* data, std::size_t size) {
     m_Height = m_Header.Height;
     m_Twips = CBitmap::PixelsToTwips(m_Width, m_Height);
 
-    DecodedPicture picture;
+    DecodedPicture& picture = CBitmap::DecodedRows();
     if (!decodeTga(data, size, picture)) return false;
     return CBitmap::CreateFromDecoded(picture);
 }

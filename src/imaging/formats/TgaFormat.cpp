@@ -56,6 +56,19 @@ std::size_t mapEntryBytes(const TGAHeader& h) {
 
 bool hasColorMap(const TGAHeader& h) { return mapEntryBytes(h) != 0 && h.ColorMapLength > 0; }
 
+// Appends `rows` bitmap rows of `stride` bytes to `bits`, each made by
+// `fill(y, row)` in a buffer whose padding stays 0: the bitmap is written
+// once, never zero-filled first.
+template <class Fill>
+void appendRows(Bytes& bits, std::int32_t rows, std::size_t stride, Fill fill) {
+    bits.reserve(stride * std::size_t(rows));
+    Bytes row(stride, 0);
+    for (std::int32_t y = 0; y < rows; ++y) {
+        fill(y, row.data());
+        bits.insert(bits.end(), row.begin(), row.end());
+    }
+}
+
 }  // namespace
 
 bool tgaRunLengthCoded(const TGAHeader& h) {
@@ -176,31 +189,31 @@ bool decodeTga(const std::uint8_t* data, std::size_t size, DecodedPicture& out) 
         }
     }
 
+    // The rows go into the memory `out` holds from the picture before.
+    pic.bits = std::move(out.bits);
+    pic.bits.clear();
     if (greyAlpha) {
         // The grey byte of each pixel; alpha is dropped as for every other
         // picture.
         pic.depth = 8;
-        const std::size_t stride = pic.stride();
-        pic.bits.assign(stride * H, 0);
-        for (std::int32_t y = 0; y < H; ++y)
-            for (std::int32_t x = 0; x < W; ++x)
-                pic.bits[stride * y + x] = pixels[(std::size_t(W) * y + x) * 2];
+        appendRows(pic.bits, H, pic.stride(), [&](std::int32_t y, std::uint8_t* row) {
+            for (std::int32_t x = 0; x < W; ++x) row[x] = pixels[(std::size_t(W) * y + x) * 2];
+        });
     } else if (P <= 2) {
         pic.depth = static_cast<int>(8 * P);
-        const std::size_t stride = pic.stride();
-        pic.bits.assign(stride * H, 0);
-        for (std::int32_t y = 0; y < H; ++y) {
-            std::memcpy(&pic.bits[stride * y], pixels + std::size_t(W) * P * y, std::size_t(W) * P);
-        }
+        appendRows(pic.bits, H, pic.stride(), [&](std::int32_t y, std::uint8_t* row) {
+            std::memcpy(row, pixels + std::size_t(W) * P * y, std::size_t(W) * P);
+        });
     } else {
-        pic.depth = 32;
-        pic.bits.assign(std::size_t(4) * W * H, 0);
-        const std::size_t n = std::size_t(W) * H;
-        for (std::size_t k = 0; k < n; ++k) {
-            pic.bits[4 * k] = pixels[P * k];
-            pic.bits[4 * k + 1] = pixels[P * k + 1];
-            pic.bits[4 * k + 2] = pixels[P * k + 2];
-        }
+        pic.depth = 32;  // the fourth byte of each pixel stays 0
+        appendRows(pic.bits, H, pic.stride(), [&](std::int32_t y, std::uint8_t* row) {
+            const std::uint8_t* in = pixels + std::size_t(W) * P * y;
+            for (std::int32_t x = 0; x < W; ++x, in += P) {
+                row[4 * x] = in[0];
+                row[4 * x + 1] = in[1];
+                row[4 * x + 2] = in[2];
+            }
+        });
     }
     out = std::move(pic);
     return true;

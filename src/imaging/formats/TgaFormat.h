@@ -48,7 +48,8 @@ Bytes decodeTgaRle(const std::uint8_t* data, std::size_t size, std::size_t bytes
 
 // Decodes a whole file into bitmap rows (bottom row first unless the file says
 // otherwise). False for a header that is not accepted and for an image ID or
-// colour map cut short; pixels missing at the end of the file are black.
+// colour map cut short, leaving `out` as it was; pixels missing at the end of
+// the file are black. The rows reuse the memory `out` already holds.
 bool decodeTga(const std::uint8_t* data, std::size_t size, DecodedPicture& out);
 
 // Run-length codes rows of `width` 3-byte pixels, each row by itself.

@@ -12,6 +12,67 @@
 namespace vorlet {
 namespace {
 
+// A bitmap's pixel memory, taken uninitialised: each maker of a bitmap
+// either clears it or writes every byte, so no byte is written twice.
+class PixelMemory {
+public:
+    PixelMemory() = default;
+    explicit PixelMemory(std::size_t size)
+        : data_(size > 0 ? new std::uint8_t[size] : nullptr), size_(size) {}
+    PixelMemory(const PixelMemory& other) : PixelMemory(other.size_) {
+        if (size_ > 0) std::memcpy(data_.get(), other.data_.get(), size_);
+    }
+    PixelMemory& operator=(const PixelMemory& other) {
+        if (this != &other) *this = PixelMemory(other);
+        return *this;
+    }
+    PixelMemory(PixelMemory&&) noexcept = default;
+    PixelMemory& operator=(PixelMemory&&) noexcept = default;
+    std::uint8_t* data() { return data_.get(); }
+    const std::uint8_t* data() const { return data_.get(); }
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+
+private:
+    std::unique_ptr<std::uint8_t[]> data_;
+    std::size_t size_ = 0;
+};
+
+// The pixel memory of the last bitmaps deleted, kept for the next bitmaps of
+// the same size. Pictures of one size made one after another (an import
+// makes and drops several bitmaps per picture) then reuse memory already in
+// place; fresh memory would be faulted in and zeroed by the system, page by
+// page, for every picture.
+class SpareMemory {
+public:
+    PixelMemory take(std::size_t size) {
+        for (auto it = kept_.begin(); it != kept_.end(); ++it) {
+            if (it->size() != size) continue;
+            PixelMemory m = std::move(*it);
+            kept_.erase(it);
+            keptBytes_ -= size;
+            return m;
+        }
+        return PixelMemory(size);
+    }
+    void give(PixelMemory&& m) {
+        if (m.empty() || m.size() > kMostBytes) return;
+        keptBytes_ += m.size();
+        kept_.push_back(std::move(m));
+        // The oldest go first.
+        while (kept_.size() > kMostKept || keptBytes_ > kMostBytes) {
+            keptBytes_ -= kept_.front().size();
+            kept_.erase(kept_.begin());
+        }
+    }
+
+private:
+    static constexpr std::size_t kMostKept = 4;
+    static constexpr std::size_t kMostBytes = std::size_t(16) << 20;
+    std::vector<PixelMemory> kept_;
+    std::size_t keptBytes_ = 0;
+};
+
 struct Bitmap {
     std::int32_t width = 0;
     std::int32_t height = 0;  // always >= 0
@@ -19,7 +80,7 @@ struct Bitmap {
     bool topDown = true;
     bool dibSection = false;
     std::int32_t stride = 0;
-    std::vector<std::uint8_t> bits;
+    PixelMemory bits;
     std::vector<RgbQuad> table;  // 2^bpp entries for <= 8 bits
     std::int32_t selections = 0;  // device contexts holding it
 
@@ -50,6 +111,7 @@ using Object = std::variant<Bitmap, DeviceContext, Palette, Brush>;
 
 struct Registry {
     std::unordered_map<GdiHandle, std::unique_ptr<Object>> objects;
+    SpareMemory spare;
     GdiHandle next = 1;
     GdiHandle stockBitmap = 0;
 
@@ -78,7 +140,8 @@ Registry& registry() {
         b.bpp = 1;
         b.topDown = true;
         b.stride = 2;
-        b.bits.assign(2, 0);
+        b.bits = PixelMemory(2);
+        std::memset(b.bits.data(), 0, 2);
         b.table = {RgbQuad{0, 0, 0, 0}, RgbQuad{255, 255, 255, 0}};
         r.stockBitmap = r.add(Object(std::move(b)));
     }
@@ -98,9 +161,13 @@ bool supportedDepth(std::int32_t bpp) {
     return bpp == 1 || bpp == 4 || bpp == 8 || bpp == 16 || bpp == 24 || bpp == 32;
 }
 
+// How a new bitmap's pixels start: cleared, or as they come, for a maker
+// that writes every byte of them.
+enum class NewPixels { Cleared, WrittenByMaker };
+
 // Makes an unregistered bitmap; false when the size is unusable.
 bool makeBitmap(Bitmap& b, std::int32_t width, std::int32_t height, std::int32_t bpp,
-                bool topDown, bool dibSection, bool allowEmpty) {
+                bool topDown, bool dibSection, bool allowEmpty, NewPixels pixels) {
     if (!supportedDepth(bpp)) return false;
     if (width < 0 || height < 0) return false;
     if (!allowEmpty && (width == 0 || height == 0)) return false;
@@ -114,7 +181,8 @@ bool makeBitmap(Bitmap& b, std::int32_t width, std::int32_t height, std::int32_t
     b.topDown = topDown;
     b.dibSection = dibSection;
     b.stride = static_cast<std::int32_t>(stride);
-    b.bits.assign(static_cast<std::size_t>(bytes), 0);
+    b.bits = registry().spare.take(static_cast<std::size_t>(bytes));
+    if (pixels == NewPixels::Cleared && !b.bits.empty()) std::memset(b.bits.data(), 0, b.bits.size());
     b.table.assign(bpp <= 8 ? (std::size_t(1) << bpp) : 0, RgbQuad{});
     return true;
 }
@@ -447,7 +515,10 @@ bool deleteObject(GdiHandle handle) {
     if (it == r.objects.end()) return false;
     const Object& o = *it->second;
     if (std::holds_alternative<DeviceContext>(o)) return false;
-    if (const auto* b = std::get_if<Bitmap>(&o); b && b->selections > 0) return false;
+    if (auto* b = std::get_if<Bitmap>(it->second.get())) {
+        if (b->selections > 0) return false;
+        r.spare.give(std::move(b->bits));
+    }
     r.objects.erase(it);
     return true;
 }
@@ -470,7 +541,8 @@ GdiHandle createDibSection(std::int32_t width, std::int32_t height, std::int32_t
     if (bits) *bits = nullptr;
     if (height == INT32_MIN) return 0;
     Bitmap b;
-    if (!makeBitmap(b, width, height < 0 ? -height : height, bitsPerPixel, height < 0, true, false))
+    if (!makeBitmap(b, width, height < 0 ? -height : height, bitsPerPixel, height < 0, true, false,
+                    NewPixels::Cleared))
         return 0;
     const GdiHandle h = registry().add(Object(std::move(b)));
     if (h && bits) *bits = bitmapOf(h)->bits.data();
@@ -480,7 +552,7 @@ GdiHandle createDibSection(std::int32_t width, std::int32_t height, std::int32_t
 GdiHandle createCompatibleBitmap(GdiHandle dc, std::int32_t width, std::int32_t height) {
     if (dc != 0 && !dcOf(dc)) return 0;
     Bitmap b;
-    if (!makeBitmap(b, width, height, 32, true, false, true)) return 0;
+    if (!makeBitmap(b, width, height, 32, true, false, true, NewPixels::Cleared)) return 0;
     return registry().add(Object(std::move(b)));
 }
 
@@ -494,7 +566,7 @@ GdiHandle createBitmapFromDib(std::int32_t width, std::int32_t height, std::int3
         // top or the bottom, as given); screen pixels are B, G, R, 0, so a
         // pixel's fourth byte stays behind.
         Bitmap dst;
-        if (!makeBitmap(dst, width, rows, 32, true, false, false)) return 0;
+        if (!makeBitmap(dst, width, rows, 32, true, false, false, NewPixels::WrittenByMaker)) return 0;
         const std::size_t rowBytes = std::size_t(dst.stride);
         if (bitsSize < rowBytes * std::size_t(rows)) return 0;
         for (std::int32_t y = 0; y < rows; ++y) {
@@ -504,20 +576,23 @@ GdiHandle createBitmapFromDib(std::int32_t width, std::int32_t height, std::int3
                 out[i] = in[i];
                 out[i + 1] = in[i + 1];
                 out[i + 2] = in[i + 2];
+                out[i + 3] = 0;
             }
         }
         return registry().add(Object(std::move(dst)));
     }
     Bitmap src;
-    if (!makeBitmap(src, width, rows, bitsPerPixel, height < 0, true, false)) return 0;
+    if (!makeBitmap(src, width, rows, bitsPerPixel, height < 0, true, false, NewPixels::WrittenByMaker))
+        return 0;
     if (bitsSize < src.bits.size()) return 0;
     std::memcpy(src.bits.data(), bits, src.bits.size());
     if (colorTable) {
         const std::size_t n = std::min(colorTableEntries, src.table.size());
         std::copy(colorTable, colorTable + n, src.table.begin());
     }
+    // Every pixel of the copy is written.
     Bitmap dst;
-    if (!makeBitmap(dst, width, rows, 32, true, false, false)) return 0;
+    if (!makeBitmap(dst, width, rows, 32, true, false, false, NewPixels::WrittenByMaker)) return 0;
     copyPixels(src, dst, 0, 0, width, rows, 0, 0, width, rows);
     return registry().add(Object(std::move(dst)));
 }

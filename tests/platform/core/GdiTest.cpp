@@ -666,3 +666,31 @@ TEST(GdiPicture, OwnsItsBitmapAndCopiesAre32Bit) {
     }
     EXPECT_EQ(liveObjectCount(), before);
 }
+
+// The memory of a deleted bitmap may serve the next bitmap of its size: each
+// new bitmap still starts as its maker promises, whatever was there before.
+TEST(GdiBitmap, NewBitmapsStartAsPromisedOnMemoryOfDeletedOnes) {
+    const std::size_t before = liveObjectCount();
+    const auto scribbleAndDelete = [](GdiHandle b) {
+        ASSERT_NE(bitmapBits(b), nullptr);
+        std::memset(bitmapBits(b), 0xFF, bitmapByteSize(b));
+        EXPECT_TRUE(deleteObject(b));
+    };
+    // 32 bytes each: 4 x 2 at 32 bits, 8 x 4 at 8 bits.
+    scribbleAndDelete(createCompatibleBitmap(0, 4, 2));
+    const GdiHandle screen = createCompatibleBitmap(0, 4, 2);
+    for (std::size_t i = 0; i < bitmapByteSize(screen); ++i) EXPECT_EQ(bitmapBits(screen)[i], 0) << i;
+    scribbleAndDelete(screen);
+    const GdiHandle dib = createDibSection(8, 4, 8);
+    for (std::size_t i = 0; i < bitmapByteSize(dib); ++i) EXPECT_EQ(bitmapBits(dib)[i], 0) << i;
+    scribbleAndDelete(dib);
+    // 32-bit rows with their fourth bytes set: the screen bitmap's stay 0.
+    std::uint8_t rows[32];
+    for (std::size_t i = 0; i < sizeof rows; ++i) rows[i] = static_cast<std::uint8_t>(i + 1);
+    const GdiHandle made = createBitmapFromDib(4, -2, 32, rows, sizeof rows);
+    ASSERT_EQ(bitmapByteSize(made), sizeof rows);
+    for (std::size_t i = 0; i < sizeof rows; ++i)
+        EXPECT_EQ(bitmapBits(made)[i], i % 4 == 3 ? 0 : rows[i]) << i;
+    deleteObject(made);
+    EXPECT_EQ(liveObjectCount(), before);
+}
