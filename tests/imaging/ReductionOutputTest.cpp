@@ -7,6 +7,7 @@
 #include "imaging/mDither8bpp.h"
 #include "platform/core/Gdi.h"
 #include "platform/core/Surface.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -16,14 +17,6 @@
 using namespace vorlet;
 
 namespace {
-
-std::uint64_t fnv(const std::uint8_t* p, std::size_t n, std::uint64_t h = 14695981039346656037ull) {
-    for (std::size_t i = 0; i < n; ++i) {
-        h ^= p[i];
-        h *= 1099511628211ull;
-    }
-    return h;
-}
 
 // Blue, green, red, 0 for pixel (x, y): gradients with a ripple, thousands
 // of colours.
@@ -80,7 +73,7 @@ TEST(ReductionOutput, ReducedPicturesKeepEveryByte) {
         ASSERT_TRUE(dither.transform_to_8bit(s, s, c.sample));
         std::vector<std::uint8_t> out(bits.size());
         ASSERT_EQ(getBitmapBits(s.Image(), std::int64_t(out.size()), out.data()), std::int32_t(out.size()));
-        EXPECT_EQ(fnv(out.data(), out.size()), c.hash);
+        EXPECT_EQ(test::fnv1a(out.data(), out.size()), c.hash);
     }
 }
 
@@ -103,8 +96,8 @@ TEST(ReductionOutput, OctreePalettesKeepEveryEntry) {
         pal.CreateOptimal(bits.data(), c.width, c.height, c.colours, c.level, c.weightR, c.weightG,
                           c.weightB);
         std::uint8_t entries = static_cast<std::uint8_t>(pal.Entries());
-        std::uint64_t h = fnv(&entries, 1);
-        h = fnv(pal.lpPalette(), 1024, h);
+        std::uint64_t h = test::fnv1a(&entries, 1);
+        h = test::fnv1a(pal.lpPalette(), 1024, h);
         EXPECT_EQ(h, c.hash);
     }
 }

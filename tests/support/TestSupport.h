@@ -76,4 +76,15 @@ bool makeFifo(const std::string& path);
 // gets a writer so the call, and the test, can end, and the answer is false.
 bool returnsWithoutAWriter(const std::string& fifo, const std::function<void()>& call);
 
+// 64-bit FNV-1a of `n` bytes, going on from `h`: the hash the pinned
+// outputs are written in.
+inline constexpr std::uint64_t kFnvStart = 14695981039346656037ull;
+inline std::uint64_t fnv1a(const std::uint8_t* p, std::size_t n, std::uint64_t h = kFnvStart) {
+    for (std::size_t i = 0; i < n; ++i) {
+        h ^= p[i];
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
 }  // namespace vorlet::test

@@ -47,18 +47,15 @@ PixelFn fewColours(int k) {
 
 // 64-bit FNV-1a of the sprite palette, then every frame in list order.
 std::uint64_t outputHash(const SpriteDocument& doc) {
-    std::uint64_t h = 14695981039346656037ull;
-    auto add = [&h](std::uint8_t v) {
-        h ^= v;
-        h *= 1099511628211ull;
-    };
+    std::uint64_t h = test::kFnvStart;
     for (const auto& e : doc.SprPalette.Entries) {
-        add(e.Red);
-        add(e.Green);
-        add(e.Blue);
+        const std::uint8_t rgb[] = {e.Red, e.Green, e.Blue};
+        h = test::fnv1a(rgb, 3, h);
     }
-    for (std::int32_t slot : doc.FrameOrder)
-        for (std::uint8_t v : doc.SprFrames[std::size_t(slot)].Pixels) add(v);
+    for (std::int32_t slot : doc.FrameOrder) {
+        const auto& pixels = doc.SprFrames[std::size_t(slot)].Pixels;
+        h = test::fnv1a(pixels.data(), pixels.size(), h);
+    }
     return h;
 }
 

@@ -360,12 +360,11 @@ namespace {
 
 // 64-bit FNV-1a of a picture's colours.
 std::uint64_t colourHash(const std::vector<std::uint32_t>& shown) {
-    std::uint64_t h = 14695981039346656037ull;
-    for (std::uint32_t c : shown)
-        for (int shift : {0, 8, 16}) {
-            h ^= c >> shift & 0xFF;
-            h *= 1099511628211ull;
-        }
+    std::uint64_t h = test::kFnvStart;
+    for (std::uint32_t c : shown) {
+        const std::uint8_t rgb[] = {std::uint8_t(c), std::uint8_t(c >> 8), std::uint8_t(c >> 16)};
+        h = test::fnv1a(rgb, 3, h);
+    }
     return h;
 }
 
