@@ -65,7 +65,7 @@ struct SpriteFile {
         doc.SprHeader.NumFrames = kFrames;
         for (int i = 0; i < 256; ++i) doc.SprPalette.Entries[i] = {std::uint8_t(i), std::uint8_t(255 - i), 7};
         EncodeSprite(doc, bytes);
-        replaceFileAtomically(path, bytes);
+        saveFileBytes(path, bytes);
     }
     ~SpriteFile() { std::filesystem::remove(path); }
     SpriteDocument doc;
@@ -93,7 +93,7 @@ void BM_SaveSprite(benchmark::State& state) {
 void BM_WriteBytesInOneCall(benchmark::State& state) {
     const SpriteFile& s = sprite();
     for (auto _ : state)
-        if (!replaceFileAtomically(s.path, s.bytes)) state.SkipWithError("write failed");
+        if (!saveFileBytes(s.path, s.bytes)) state.SkipWithError("write failed");
     sizeCounters(state);
 }
 

@@ -142,9 +142,9 @@ bool cDIB::Save(const std::string& fileName) const {
     out.i32(m_BIH.biClrImportant);
     out.raw(pal.data(), pal.size());
     out.raw(m_lpBits, static_cast<std::size_t>(m_Size));
-    // The new file replaces the old one only once it is complete, so a failed
-    // write keeps the old file and a shorter image leaves no stale tail.
-    return replaceFileAtomically(fileName, out.bytes());
+    // A failed write keeps the old file whole, and a shorter image leaves no
+    // stale tail.
+    return saveFileBytes(fileName, out.bytes());
 }
 
 void cDIB::Destroy() {

@@ -335,7 +335,7 @@ bool SaveSprite(const SpriteDocument& doc, const std::string& fileName) {
         // Written from where the frames are, without a copy of the file.
         ByteWriter head, records;
         WritePieces pieces;
-        ok = layoutSprite(doc, head, records, pieces) && replaceFileAtomically(fileName, pieces);
+        ok = layoutSprite(doc, head, records, pieces) && saveFileBytes(fileName, pieces);
     } catch (const std::bad_alloc&) {
         ok = false;
     }

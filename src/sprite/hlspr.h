@@ -105,8 +105,8 @@ bool LoadSprite(const std::string& fileName);
 bool LoadSprite(SpriteDocument& doc, const Bytes& data, const std::string& fileName);
 
 // Writes the document, frames in list order, each behind its own record or
-// the shared one. The old file is replaced only
-// once the new one is complete; on failure shows the message.
+// the shared one. A failed save keeps the old file whole; on failure shows the
+// message.
 bool SaveSprite(const SpriteDocument& doc, const std::string& fileName);
 bool SaveSprite(const std::string& fileName);
 // The file's bytes; false when the document cannot be written as a valid file.

@@ -23,6 +23,8 @@
 
 #include <grp.h>
 #include <pwd.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
@@ -38,40 +40,44 @@ struct Writer {
     std::function<bool(const std::string&)> write;
 };
 
-// A 3 x 2 picture of distinct colours, and a one-frame sprite.
-void paint(Surface& s) {
-    s.setSizePixels(3, 2);
-    for (int y = 0; y < 2; ++y)
-        for (int x = 0; x < 3; ++x) s.PSet(float(x), float(y), std::uint32_t(0x102030 * (x + 3 * y + 1)));
+// A picture of distinct colours (3 x 2 unless asked), and a one-frame sprite
+// of its size.
+void paint(Surface& s, int width = 3, int height = 2) {
+    s.setSizePixels(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            s.PSet(float(x), float(y), std::uint32_t(0x102030 * (x + width * y + 1)) & 0xFFFFFF);
 }
 
-std::vector<Writer> writers() {
+std::vector<Writer> writers(int width = 3, int height = 2) {
     return {
         {"sprite",
-         [](const std::string& path) {
+         [=](const std::string& path) {
              SpriteDocument doc;
-             NewSprite(doc, 2, 2, 2, 0);
-             doc.SprFrames.push_back(FrameData{{1, 2, 3, 4}});
+             NewSprite(doc, width, height, 2, 0);
+             FrameData frame;
+             for (int i = 0; i < width * height; ++i) frame.Pixels.push_back(std::uint8_t(i + 1));
+             doc.SprFrames.push_back(frame);
              doc.FrameOrder.push_back(0);
              doc.SprHeader.NumFrames = 1;
              return SaveSprite(doc, path);
          }},
         {"PCX",
-         [](const std::string& path) {
+         [=](const std::string& path) {
              Surface s;
-             paint(s);
+             paint(s, width, height);
              return SavePCX().SavePCXinFile(path, s, false);
          }},
         {"TGA",
-         [](const std::string& path) {
+         [=](const std::string& path) {
              Surface s;
-             paint(s);
+             paint(s, width, height);
              return SaveTGA().SaveTGAinFile(path, s, true);
          }},
         {"BMP",
-         [](const std::string& path) {
+         [=](const std::string& path) {
              Surface s;
-             paint(s);
+             paint(s, width, height);
              return mDither8bpp().save_bmp(path, s);
          }},
     };
@@ -410,12 +416,12 @@ std::string octal(mode_t mode) {
 class TemporaryModes {
 public:
     TemporaryModes()
-        : previous_(setReplaceWrittenHook([this](const std::string& temporary) {
+        : previous_(setSaveWrittenHook([this](const std::string& temporary) {
               struct stat st {};
               seen.push_back(::stat(temporary.c_str(), &st) == 0 ? octal(st.st_mode & 07777)
                                                                   : "missing");
           })) {}
-    ~TemporaryModes() { setReplaceWrittenHook(std::move(previous_)); }
+    ~TemporaryModes() { setSaveWrittenHook(std::move(previous_)); }
     TemporaryModes(const TemporaryModes&) = delete;
     TemporaryModes& operator=(const TemporaryModes&) = delete;
 
@@ -500,12 +506,300 @@ TEST(LinksFifosAndReadOnlyFiles, ASaveIsItsOwnersAloneUntilWritten) {
     for (const ModeCase& c : cases) expectSaveModes(c);
 }
 
-// Root saving over another user's set-user-ID program makes a file of
-// root's: with the old mode's set-ID bits it would run as root.
+// Root saving over another user's set-user-ID program leaves the user's file
+// without its set-ID bits: the new contents are not the program they were
+// given to.
 TEST(LinksFifosAndReadOnlyFiles, RootSavingOverAnotherUsersSetIdFileDropsTheSetIdBits) {
     if (::geteuid() != 0) GTEST_SKIP() << "only root can make a file of another user to save over";
     const std::optional<User> user = ordinaryUser();
     if (!user) GTEST_SKIP() << "there is no user 'nobody' to own the file";
     expectSaveModes({"another user's 06755 file", 06755, 022, 0755}, user);
     expectSaveModes({"another user's 02755 file", 02755, 022, 0755}, user);
+}
+
+namespace {
+
+const User kRoot{0, 0};
+// A user with no name on the machine, owning what `nobody` may not change.
+const User kOther{4242, 4242};
+
+struct FileFacts {
+    uid_t uid = 0;
+    gid_t gid = 0;
+    mode_t mode = 0;
+    ino_t ino = 0;
+};
+FileFacts factsOf(const std::string& path) {
+    struct stat st {};
+    EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+    return {st.st_uid, st.st_gid, mode_t(st.st_mode & 07777), st.st_ino};
+}
+
+void giveTo(const std::string& path, uid_t uid, gid_t gid, mode_t mode) {
+    ASSERT_EQ(::chown(path.c_str(), uid, gid), 0) << path;
+    ASSERT_EQ(::chmod(path.c_str(), mode), 0) << path;
+}
+
+}  // namespace
+
+// A save keeps the file's owner, group, mode and every name it has, whoever
+// saves it: root fixing a user's file leaves it the user's, a user writing
+// another user's file does not take it, and a second name of the file sees
+// the new bytes. Where a new file cannot keep all that, the bytes go into the
+// file itself (its inode stays).
+TEST(LinksFifosAndReadOnlyFiles, ASaveKeepsTheFilesOwnerGroupAndNames) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can make files of other users to save over";
+    const std::optional<User> nobody = ordinaryUser();
+    if (!nobody) GTEST_SKIP() << "there is no user 'nobody' to save as";
+
+    struct OwnerCase {
+        const char* name;
+        User saver;
+        // The folder "f" (made by root, 0755) and the file "f/saved", made
+        // with the old bytes by root and then laid out by the case; nothing
+        // when the save makes a new file.
+        std::function<void(const std::string& folder, const std::string& file)> layOut;
+        uid_t uid;
+        gid_t gid;
+        mode_t mode;
+        bool inPlace;
+    };
+    const User user = *nobody;
+    const OwnerCase cases[] = {
+        {"root's own file", kRoot,
+         [](const std::string&, const std::string& f) { giveTo(f, 0, 0, 0644); }, 0, 0, 0644, false},
+        {"root over another user's 0600 file", kRoot,
+         [&](const std::string&, const std::string& f) { giveTo(f, user.uid, user.gid, 0600); },
+         user.uid, user.gid, 0600, false},
+        {"a user's own file", user,
+         [&](const std::string& d, const std::string& f) {
+             giveTo(d, user.uid, user.gid, 0755);
+             giveTo(f, user.uid, user.gid, 0640);
+         },
+         user.uid, user.gid, 0640, false},
+        {"a user over another user's 0666 file in an open folder", user,
+         [&](const std::string& d, const std::string& f) {
+             giveTo(d, 0, 0, 0777);
+             giveTo(f, kOther.uid, kOther.gid, 0666);
+         },
+         kOther.uid, kOther.gid, 0666, true},
+        {"a user over another user's 0666 file in a sticky open folder", user,
+         [&](const std::string& d, const std::string& f) {
+             giveTo(d, 0, 0, 01777);
+             giveTo(f, kOther.uid, kOther.gid, 0666);
+         },
+         kOther.uid, kOther.gid, 0666, true},
+        {"a user's own 0666 file in a folder the user may not write", user,
+         [&](const std::string&, const std::string& f) { giveTo(f, user.uid, user.gid, 0666); },
+         user.uid, user.gid, 0666, true},
+        {"a user's own file in a group the user is not in", user,
+         [&](const std::string& d, const std::string& f) {
+             giveTo(d, user.uid, user.gid, 0755);
+             giveTo(f, user.uid, kOther.gid, 0664);
+         },
+         user.uid, kOther.gid, 0664, true},
+        {"a file with two names", kRoot,
+         [](const std::string& d, const std::string& f) {
+             giveTo(f, 0, 0, 0644);
+             ASSERT_EQ(::link(f.c_str(), (d + "/second").c_str()), 0);
+         },
+         0, 0, 0644, true},
+        {"another user's file with two names, saved by its owner", user,
+         [&](const std::string& d, const std::string& f) {
+             giveTo(d, user.uid, user.gid, 0755);
+             giveTo(f, user.uid, user.gid, 0644);
+             ASSERT_EQ(::link(f.c_str(), (d + "/second").c_str()), 0);
+         },
+         user.uid, user.gid, 0644, true},
+        {"a new file", user,
+         [&](const std::string& d, const std::string& f) {
+             giveTo(d, user.uid, user.gid, 0755);
+             ASSERT_EQ(::unlink(f.c_str()), 0);
+         },
+         user.uid, user.gid, 0644, false},
+    };
+
+    for (const Writer& writer : writers()) {
+        test::TempDir plain;
+        {
+            test::ScopedMessages messages;
+            ASSERT_TRUE(writer.write(plain.file("new")));
+        }
+        Bytes fresh;
+        ASSERT_TRUE(readFileBytes(plain.file("new"), fresh));
+
+        for (const OwnerCase& c : cases) {
+            SCOPED_TRACE(std::string(writer.name) + ", " + c.name);
+            test::TempDir dir;
+            const std::string folder = dir.file("f"), file = folder + "/saved";
+            ASSERT_TRUE(fs::create_directory(folder));
+            ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+            ASSERT_TRUE(test::writeFile(file, kOld));
+            c.layOut(folder, file);
+            const bool existed = fs::exists(file);
+            const ino_t before = existed ? factsOf(file).ino : 0;
+            const std::size_t entries = entriesIn(folder) + (existed ? 0 : 1);
+            const ScopedUmask mask(022);
+
+            EXPECT_EQ(writeAs(c.saver, writer, file), 1);
+
+            const FileFacts now = factsOf(file);
+            EXPECT_EQ(now.uid, c.uid);
+            EXPECT_EQ(now.gid, c.gid);
+            EXPECT_EQ(octal(now.mode), octal(c.mode));
+            if (existed) {
+                EXPECT_EQ(now.ino == before, c.inPlace);
+            }
+            for (const auto& e : fs::directory_iterator(folder)) {
+                Bytes bytes;
+                ASSERT_TRUE(readFileBytes(e.path().string(), bytes)) << e.path();
+                EXPECT_EQ(bytes, fresh) << e.path();
+            }
+            EXPECT_EQ(entriesIn(folder), entries);
+        }
+    }
+}
+
+namespace {
+
+// Runs `body` in a child process with a file system of `bytes` of its own at
+// `folder`, and answers what the child exits with; -1 when no such file
+// system can be made here.
+int onSmallFileSystem(const std::string& folder, std::size_t bytes, const std::function<int()>& body) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const std::string size = "size=" + std::to_string(bytes);
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tmpfs", folder.c_str(), "tmpfs", 0, size.c_str()) != 0)
+            ::_exit(99);
+        ::_exit(body());
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -2;
+    return WEXITSTATUS(status) == 99 ? -1 : WEXITSTATUS(status);
+}
+
+// Fills the file system of `folder` to the last byte.
+bool fill(const std::string& folder) {
+    std::FILE* f = std::fopen((folder + "/filler").c_str(), "wb");
+    if (!f) return false;
+    std::vector<char> block(4096, 'x');
+    while (std::fwrite(block.data(), 1, block.size(), f) == block.size()) {
+    }
+    std::fclose(f);
+    // What did not fit in whole blocks, a byte at a time.
+    f = std::fopen((folder + "/filler").c_str(), "ab");
+    if (!f) return false;
+    ::setvbuf(f, nullptr, _IONBF, 0);
+    while (std::fputc('x', f) != EOF) {
+    }
+    std::fclose(f);
+    return true;
+}
+
+}  // namespace
+
+// A file with a second name takes the new bytes in place. On a full disk
+// the save is refused before any old byte changes: both names keep the old
+// bytes whole, the sprite writer says so, and nothing is left beside them.
+// With room again, the same save goes through.
+TEST(LinksFifosAndReadOnlyFiles, AFullDiskRefusesASaveInPlaceBeforeAnyOldByteChanges) {
+    for (const Writer& writer : writers(64, 64)) {
+        SCOPED_TRACE(writer.name);
+        test::TempDir dir;
+        const std::string folder = dir.file("small");
+        ASSERT_TRUE(fs::create_directory(folder));
+        const bool sprite = std::string(writer.name) == "sprite";
+        const int result = onSmallFileSystem(folder, 64 * 1024, [&] {
+            const std::string file = folder + "/saved", second = folder + "/second";
+            if (!test::writeFile(file, kOld) || ::link(file.c_str(), second.c_str()) != 0 || !fill(folder))
+                return 10;
+            int failures = 0;
+            test::ScopedMessages messages;
+            if (writer.write(file)) failures |= 1;
+            if (sprite && messages.shown() != std::vector<std::string>{"Unknown Error Saving Sprite."})
+                failures |= 2;
+            for (const std::string& name : {file, second}) {
+                Bytes now;
+                if (!readFileBytes(name, now) || now != kOld) failures |= 4;
+            }
+            if (entriesIn(folder) != 3) failures |= 8;
+            ::unlink((folder + "/filler").c_str());
+            if (!writer.write(file)) failures |= 16;
+            Bytes one, two;
+            if (!readFileBytes(file, one) || !readFileBytes(second, two) || one == kOld || one != two)
+                failures |= 32;
+            return failures;
+        });
+        if (result == -1) GTEST_SKIP() << "no file system of its own can be mounted here";
+        EXPECT_EQ(result, 0);
+    }
+}
+
+// Anyone can plant a link in a sticky folder open to everyone: root's save
+// follows only its own links there and those of the folder's owner; another
+// user's link is refused and nothing is written, also where it names nothing
+// yet. Links elsewhere are followed whoever owns them.
+TEST(LinksFifosAndReadOnlyFiles, ASaveFollowsNoOtherUsersLinkInASharedStickyFolder) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can make links of other users";
+    const std::optional<User> nobody = ordinaryUser();
+    if (!nobody) GTEST_SKIP() << "there is no user 'nobody' to own the links";
+    struct LinkCase {
+        const char* name;
+        mode_t folderMode;
+        uid_t folderOwner;
+        uid_t linkOwner;
+        bool toMissing;
+        bool followed;
+    };
+    const uid_t user = nobody->uid;
+    const LinkCase cases[] = {
+        {"another user's link in a sticky open folder", 01777, 0, user, false, false},
+        {"another user's dangling link in a sticky open folder", 01777, 0, user, true, false},
+        {"root's own link in a sticky open folder", 01777, 0, 0, false, true},
+        {"the folder owner's link in its sticky open folder", 01777, user, user, false, true},
+        {"another user's link in a sticky folder only its owner writes", 01755, 0, user, false, true},
+        {"another user's link in an open folder", 0777, 0, user, false, true},
+        {"another user's link in an ordinary folder", 0755, 0, user, false, true},
+    };
+    for (const Writer& writer : writers()) {
+        test::TempDir plain;
+        {
+            test::ScopedMessages messages;
+            ASSERT_TRUE(writer.write(plain.file("new")));
+        }
+        Bytes fresh;
+        ASSERT_TRUE(readFileBytes(plain.file("new"), fresh));
+
+        for (const LinkCase& c : cases) {
+            SCOPED_TRACE(std::string(writer.name) + ", " + c.name);
+            test::TempDir dir;
+            const std::string shared = dir.file("shared"), target = dir.file("roots");
+            ASSERT_TRUE(fs::create_directory(shared));
+            giveTo(shared, c.folderOwner, 0, c.folderMode);
+            if (!c.toMissing) {
+                ASSERT_TRUE(test::writeFile(target, kOld));
+            }
+            const std::string link = shared + "/mine.spr";
+            fs::create_symlink(target, link);
+            ASSERT_EQ(::lchown(link.c_str(), c.linkOwner, c.linkOwner == 0 ? 0 : nobody->gid), 0);
+
+            test::ScopedMessages messages;
+            EXPECT_EQ(writer.write(link), c.followed);
+            if (std::string(writer.name) == "sprite") {
+                EXPECT_EQ(messages.shown(), c.followed ? std::vector<std::string>{}
+                                                       : std::vector<std::string>{"Unknown Error Saving Sprite."});
+            }
+            EXPECT_TRUE(fs::is_symlink(link));
+            EXPECT_EQ(fs::read_symlink(link).string(), target);
+            EXPECT_EQ(entriesIn(shared), 1u);
+            if (c.toMissing) {
+                EXPECT_EQ(fs::exists(target), c.followed);
+            } else {
+                Bytes now;
+                ASSERT_TRUE(readFileBytes(target, now));
+                EXPECT_EQ(now, c.followed ? fresh : kOld);
+            }
+        }
+    }
 }

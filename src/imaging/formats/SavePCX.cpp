@@ -11,9 +11,8 @@ bool SavePCX::SavePCXinFile(const std::string& FileName, Surface& Pic, bool Comp
     Bytes rows, file;
     if (!captureSurfaceRows(Pic, m_Width, m_Height, true, rows)) return false;
     if (!buildPcxFile(rows.data(), m_Width, m_Height, m_Compressed, file)) return false;
-    // Written beside the target and renamed over it: a failed write never
-    // leaves a partial file, and the old one stays until the new one is whole.
-    return replaceFileAtomically(FileName, file);
+    // A failed write never leaves a partial file: the old one stays whole.
+    return saveFileBytes(FileName, file);
 }
 
 }  // namespace vorlet

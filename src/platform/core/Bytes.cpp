@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <random>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/uio.h>
 #include <unistd.h>
 #include <utility>
@@ -253,12 +254,12 @@ bool readFileBytes(const std::string& path, Bytes& out, std::uint64_t maxSize) {
 }
 
 namespace {
-std::function<void(const std::string&)> replaceWrittenHook;
+std::function<void(const std::string&)> saveWrittenHook;
 }  // namespace
 
-std::function<void(const std::string&)> setReplaceWrittenHook(
+std::function<void(const std::string&)> setSaveWrittenHook(
     std::function<void(const std::string&)> hook) {
-    return std::exchange(replaceWrittenHook, std::move(hook));
+    return std::exchange(saveWrittenHook, std::move(hook));
 }
 
 static std::string folderOf(const std::string& path) {
@@ -266,6 +267,17 @@ static std::string folderOf(const std::string& path) {
     if (slash == std::string::npos) return ".";
     if (slash == 0) return "/";
     return path.substr(0, slash);
+}
+
+// In a sticky folder that everyone may write (/tmp), anyone can plant a link
+// under a name another user will save to; the system follows such a link only
+// for its owner or the folder's owner, and so do we, since we follow links
+// ourselves.
+static bool mayFollowLink(const std::string& link, const struct stat& st) {
+    struct stat folder {};
+    if (::stat(folderOf(link).c_str(), &folder) != 0) return false;
+    const bool shared = (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH);
+    return !shared || st.st_uid == ::geteuid() || st.st_uid == folder.st_uid;
 }
 
 // Follows symbolic links from `path` to the name a save must really write, so
@@ -278,6 +290,7 @@ static bool followLinks(std::string& path) {
         struct stat st {};
         if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT;
         if (!S_ISLNK(st.st_mode)) return true;
+        if (!mayFollowLink(path, st)) return false;
         std::string target(4096, '\0');
         const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
         if (n <= 0 || static_cast<std::size_t>(n) >= target.size()) return false;
@@ -287,13 +300,26 @@ static bool followLinks(std::string& path) {
     return false;
 }
 
-// Whether the user may replace the file `path`. The rename that replaces it
-// asks only for the folder's rights, so the file's own are checked here.
-// Root may write anything: for root the mode's write bits say whether the
-// file was marked read-only.
-static bool mayReplace(const std::string& path, const struct stat& st) {
+// Whether the user may write the file `path`. A save that renames a new file
+// over it asks only for the folder's rights, so the file's own are checked
+// here. Root may write anything: for root the mode's write bits say whether
+// the file was marked read-only.
+static bool mayWrite(const std::string& path, const struct stat& st) {
     if (::geteuid() == 0) return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
     return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
+// Whether a new file of ours can be given the owner and group of `st`: root
+// can give any; others keep their own files, in a group of their own.
+static bool mayGiveOwnership(const struct stat& st) {
+    if (::geteuid() == 0) return true;
+    if (st.st_uid != ::geteuid()) return false;
+    if (st.st_gid == ::getegid()) return true;
+    const int count = ::getgroups(0, nullptr);
+    if (count <= 0) return false;
+    std::vector<gid_t> groups(static_cast<std::size_t>(count));
+    const int got = ::getgroups(count, groups.data());
+    return got > 0 && std::find(groups.begin(), groups.begin() + got, st.st_gid) != groups.begin() + got;
 }
 
 // The rename is only on the disk once its folder is.
@@ -327,20 +353,75 @@ static mode_t currentUmask() {
     return mask;
 }
 
-bool replaceFileAtomically(const std::string& target, const WritePieces& pieces) {
-    std::string path = target;
-    if (path.empty() || !followLinks(path)) return false;
-    struct stat old {};
-    const bool exists = ::stat(path.c_str(), &old) == 0;
-    // Only a file is replaced: a folder, a FIFO or a device stays what it is.
-    if (exists && !S_ISREG(old.st_mode)) return false;
-    if (exists && !mayReplace(path, old)) return false;
-    // The replacement keeps the old file's mode but belongs to whoever saves
-    // it, so set-user-ID and set-group-ID go: root saving over another user's
-    // program must not make it run as root. A new file gets what the umask
-    // leaves of 0644, as it always has.
-    const mode_t finalMode =
-        exists ? old.st_mode & 07777 & ~mode_t(S_ISUID | S_ISGID) : 0644 & ~currentUmask();
+// A save makes new contents: a set-user-ID or set-group-ID bit would hand
+// them the owner's or the group's rights unasked.
+static mode_t withoutSetId(mode_t mode) { return mode & 07777 & ~mode_t(S_ISUID | S_ISGID); }
+
+static std::uint64_t sizeOf(const WritePieces& pieces) {
+    std::uint64_t size = 0;
+    for (const auto& p : pieces) size += p.size();
+    return size;
+}
+
+static bool writeAll(int fd, const WritePieces& pieces) {
+    std::uint64_t offset = 0;
+    const std::int64_t written = transferAll(iovecsOf(pieces), [fd, &offset](const iovec* v, int c) {
+        const ssize_t done = ::pwritev(fd, v, c, static_cast<off_t>(offset));
+        if (done > 0) offset += static_cast<std::uint64_t>(done);
+        return done;
+    });
+    return written >= 0 && static_cast<std::uint64_t>(written) == sizeOf(pieces);
+}
+
+// Makes sure the disk holds room for `size` bytes of the file before any of
+// its bytes changes, without changing its length yet. Where the file system
+// cannot set room aside, its free space must cover what the file lacks.
+static bool reserveRoom(int fd, std::uint64_t size) {
+    if (size == 0 || ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)) == 0)
+        return true;
+    if (errno != EOPNOTSUPP && errno != ENOSYS) return false;
+    struct stat st {};
+    struct statvfs fs {};
+    if (::fstat(fd, &st) != 0 || ::fstatvfs(fd, &fs) != 0) return false;
+    const std::uint64_t held = std::uint64_t(st.st_blocks) * 512;
+    const std::uint64_t free =
+        std::uint64_t(::geteuid() == 0 ? fs.f_bfree : fs.f_bavail) * std::uint64_t(fs.f_frsize);
+    return size <= held || size - held <= free;
+}
+
+// Writes the new bytes into the file itself, which so keeps its owner, group,
+// mode and every name it has. Only a full write can go wrong once the first
+// old byte is overwritten, so the room is reserved first: a full disk refuses
+// the save with the old bytes whole.
+static bool writeInPlace(const std::string& path, const struct stat& old, const WritePieces& pieces) {
+    // Not waiting to open, as for reading; the name no longer a link, or
+    // no longer the file found, is refused.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    const int flags = ::fcntl(fd, F_GETFL);
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_dev == old.st_dev &&
+              st.st_ino == old.st_ino && flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
+    const std::uint64_t size = sizeOf(pieces);
+    ok = ok && reserveRoom(fd, size) && writeAll(fd, pieces) &&
+         ::ftruncate(fd, static_cast<off_t>(size)) == 0;
+    if (ok && saveWrittenHook) saveWrittenHook(path);
+    // Whoever may change the mode drops the set-ID bits; for anyone else
+    // the system has dropped them on the write.
+    if (ok && (st.st_mode & (S_ISUID | S_ISGID))) ::fchmod(fd, withoutSetId(st.st_mode));
+    if (ok && ::fsync(fd) != 0) ok = false;
+    if (::close(fd) != 0) ok = false;
+    return ok;
+}
+
+enum class Beside { Saved, Failed, NotHere };
+
+// Writes the new bytes to a temporary file beside `path` and renames it over
+// the file, so the old file survives any failure. The new file takes the old
+// one's owner, group and mode. NotHere when the folder takes no new file or
+// the new file cannot be the old one's owner's: nothing is left behind then.
+static Beside writeBeside(const std::string& path, const struct stat* old, const WritePieces& pieces) {
+    const mode_t finalMode = old ? withoutSetId(old->st_mode) : 0644 & ~currentUmask();
     std::random_device rd;
     const std::string folder = folderOf(path);
     std::string base = path.substr(path.find_last_of('/') + 1);
@@ -364,15 +445,22 @@ bool replaceFileAtomically(const std::string& target, const WritePieces& pieces)
         // it then would go on reading through that descriptor whatever mode
         // the file gets afterwards. A umask can only narrow this.
         fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd < 0 && errno != EEXIST) return false;
+        if (fd < 0 && (errno == EACCES || errno == EPERM)) return Beside::NotHere;
+        if (fd < 0 && errno != EEXIST) return Beside::Failed;
     }
-    if (fd < 0) return false;
-    std::uint64_t size = 0;
-    for (const auto& p : pieces) size += p.size();
-    const std::int64_t written =
-        transferAll(iovecsOf(pieces), [fd](const iovec* v, int c) { return ::writev(fd, v, c); });
-    bool ok = written >= 0 && static_cast<std::uint64_t>(written) == size;
-    if (ok && replaceWrittenHook) replaceWrittenHook(tmp);
+    if (fd < 0) return Beside::Failed;
+    bool ok = writeAll(fd, pieces);
+    if (ok && saveWrittenHook) saveWrittenHook(tmp);
+    // The owner and group come before the mode, which a change of owner may
+    // alter. Where the file cannot be given away (a file system that keeps
+    // one owner for all), the old file itself takes the bytes.
+    Beside refused = Beside::Failed;
+    struct stat made {};
+    if (ok && old && ::fstat(fd, &made) == 0 && (made.st_uid != old->st_uid || made.st_gid != old->st_gid) &&
+        ::fchown(fd, old->st_uid, old->st_gid) != 0) {
+        ok = false;
+        refused = Beside::NotHere;
+    }
     // The bytes are all there: others may now have what the final mode gives.
     // A file system that keeps no modes may refuse the change: no reason to
     // lose the save.
@@ -384,9 +472,28 @@ bool replaceFileAtomically(const std::string& target, const WritePieces& pieces)
     if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) ok = false;
     if (!ok) {
         ::unlink(tmp.c_str());
-        return false;
+        return refused;
     }
-    return flushFolder(folder);
+    return flushFolder(folder) ? Beside::Saved : Beside::Failed;
+}
+
+bool saveFileBytes(const std::string& target, const WritePieces& pieces) {
+    std::string path = target;
+    if (path.empty() || !followLinks(path)) return false;
+    struct stat old {};
+    const bool exists = ::stat(path.c_str(), &old) == 0;
+    if (!exists) return writeBeside(path, nullptr, pieces) == Beside::Saved;
+    // Only a file is replaced: a folder, a FIFO or a device stays what it is.
+    if (!S_ISREG(old.st_mode) || !mayWrite(path, old)) return false;
+    // A new file beside the old one would leave the file's other names with
+    // the old bytes, or take the file from its owner.
+    if (old.st_nlink > 1 || !mayGiveOwnership(old)) return writeInPlace(path, old, pieces);
+    switch (writeBeside(path, &old, pieces)) {
+    case Beside::Saved: return true;
+    case Beside::NotHere: return writeInPlace(path, old, pieces);
+    case Beside::Failed: break;
+    }
+    return false;
 }
 
 bool fileExists(const std::string& path) {
