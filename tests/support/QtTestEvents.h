@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QWidget>
+#include <QWindow>
 
 #include <functional>
 
@@ -48,6 +49,14 @@ inline QMessageBox* shownMessageBox() {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) shown = box;
     return shown;
+}
+
+// Whether the box's window asks the window manager for a title and no close
+// button (what a question answered by its buttons alone asks for).
+inline bool asksForNoCloseButton(const QMessageBox* box) {
+    const Qt::WindowFlags flags = box->windowHandle() ? box->windowHandle()->flags() : box->windowFlags();
+    return flags.testFlag(Qt::CustomizeWindowHint) && flags.testFlag(Qt::WindowTitleHint) &&
+           !flags.testFlag(Qt::WindowCloseButtonHint);
 }
 
 // Runs the deletions that windows scheduled when they were unloaded.

@@ -730,6 +730,7 @@ TEST_F(Form1Fixture, TheUnsavedChangesQuestionIgnoresEscapeAndTheWindowManagersC
                     if (!box) return;
                     asked = box;
                     seen = true;
+                    EXPECT_TRUE(test::asksForNoCloseButton(box));
                     if (dismissal == Escape) {
                         test::pressKey(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Escape);
                     } else {

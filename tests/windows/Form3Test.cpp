@@ -681,7 +681,10 @@ TEST_F(Form3Fixture, TheOverwriteQuestionIgnoresEscapeAndTheWindowManagersClose)
         Bytes kept;
         const bool untouched = readFileBytes(outFile("fire_0.bmp"), kept) && kept == Bytes{9};
         switch (step++) {
-        case 0: test::pressKey(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Escape); break;
+        case 0:
+            EXPECT_TRUE(test::asksForNoCloseButton(box));
+            test::pressKey(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Escape);
+            break;
         case 1: {
             keptAfterEscape = untouched;
             QCloseEvent close;   // as the window manager delivers it

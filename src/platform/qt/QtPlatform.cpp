@@ -35,8 +35,11 @@ QPointer<QWidget> messageOwner;
 // window manager for no close button.
 class QuestionBox : public QMessageBox {
 public:
-    QuestionBox(const QString& text, StandardButtons buttons)
+    // The modality comes first: setting it again gives the box back the
+    // toolkit's window flags, close button included.
+    QuestionBox(const QString& text, StandardButtons buttons, Qt::WindowModality modality)
         : QMessageBox(NoIcon, kAppTitle, text, buttons) {
+        setWindowModality(modality);
         if (isQuestion())
             setWindowFlags((windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint) &
                            ~Qt::WindowCloseButtonHint);
@@ -71,7 +74,12 @@ private:
         // Never a Qt child of a window: one that is disabled (the opener of a
         // job's progress window) would disable the box with it. The box is
         // kept above the window in front instead, through the window system.
-        QuestionBox box(QString::fromStdString(text), buttons);
+        QPointer<QWidget> owner = messageOwner;
+        // Held by its owner alone, the way the program's dialogs hold their
+        // openers: the owner is disabled while the box is up and the other
+        // windows go on taking input. A box modal in the toolkit's sense
+        // would also hold every window kept above the owner.
+        QuestionBox box(QString::fromStdString(text), buttons, owner ? Qt::NonModal : Qt::ApplicationModal);
         box.setTextFormat(Qt::PlainText);
         if (Window* inFront = Window::front()) {
             box.winId();
@@ -89,13 +97,7 @@ private:
                 box.activateWindow();
             });
         });
-        QPointer<QWidget> owner = messageOwner;
         if (!owner) return box.exec();
-        // Held by its owner alone, the way the program's dialogs hold their
-        // openers: the owner is disabled while the box is up and the other
-        // windows go on taking input. A box modal in the toolkit's sense
-        // would also hold every window kept above the owner.
-        box.setWindowModality(Qt::NonModal);   // a message box is modal unless told
         const bool wasEnabled = owner->isEnabled();
         owner->setEnabled(false);
         QEventLoop answered;
