@@ -3,6 +3,7 @@
 // widget, as the platform would deliver them.
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QKeyEvent>
@@ -49,6 +50,22 @@ inline QMessageBox* shownMessageBox() {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) shown = box;
     return shown;
+}
+
+// What a person does to be rid of a box without answering it.
+enum class Dismissal { Escape, WindowManagersClose };
+
+inline const char* nameOf(Dismissal how) {
+    return how == Dismissal::Escape ? "Escape" : "the window manager's close";
+}
+
+inline void tryToDismiss(QMessageBox* box, Dismissal how) {
+    if (how == Dismissal::Escape) {
+        pressKey(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Escape);
+    } else {
+        QCloseEvent close;   // as the window manager delivers it (WM_DELETE_WINDOW)
+        QApplication::sendEvent(box->windowHandle(), &close);
+    }
 }
 
 // Whether the box's window asks the window manager for a title and no close

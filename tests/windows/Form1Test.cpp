@@ -700,11 +700,11 @@ TEST_F(Form1Fixture, TheUnsavedChangesQuestionIgnoresEscapeAndTheWindowManagersC
     form->Show();
     MessageService* previousMessages = setMessageService(&qt::qtMessageService());
 
-    enum Dismissal { Escape, CloseTheQuestion };
+    using test::Dismissal;
     enum Action { CloseBox, CloseTheMainWindow, New, Open };
-    for (Dismissal dismissal : {Escape, CloseTheQuestion}) {
+    for (Dismissal dismissal : {Dismissal::Escape, Dismissal::WindowManagersClose}) {
         for (Action action : {CloseBox, CloseTheMainWindow, New, Open}) {
-            SCOPED_TRACE(std::string(dismissal == Escape ? "Escape" : "the question closed") + ", " +
+            SCOPED_TRACE(std::string(test::nameOf(dismissal)) + ", " +
                          (action == CloseBox             ? "close box"
                           : action == CloseTheMainWindow ? "main window closed"
                           : action == New                ? "New"
@@ -731,13 +731,7 @@ TEST_F(Form1Fixture, TheUnsavedChangesQuestionIgnoresEscapeAndTheWindowManagersC
                     asked = box;
                     seen = true;
                     EXPECT_TRUE(test::asksForNoCloseButton(box));
-                    if (dismissal == Escape) {
-                        test::pressKey(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Escape);
-                    } else {
-                        // As the window manager delivers it (WM_DELETE_WINDOW).
-                        QCloseEvent close;
-                        QApplication::sendEvent(box->windowHandle(), &close);
-                    }
+                    test::tryToDismiss(box, dismissal);
                     ticks = 0;
                     return;
                 }

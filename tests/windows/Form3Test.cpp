@@ -683,14 +683,12 @@ TEST_F(Form3Fixture, TheOverwriteQuestionIgnoresEscapeAndTheWindowManagersClose)
         switch (step++) {
         case 0:
             EXPECT_TRUE(test::asksForNoCloseButton(box));
-            test::pressKey(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Escape);
+            test::tryToDismiss(box, test::Dismissal::Escape);
             break;
-        case 1: {
+        case 1:
             keptAfterEscape = untouched;
-            QCloseEvent close;   // as the window manager delivers it
-            QApplication::sendEvent(box->windowHandle(), &close);
+            test::tryToDismiss(box, test::Dismissal::WindowManagersClose);
             break;
-        }
         default:
             keptAfterClose = untouched;
             user.stop();

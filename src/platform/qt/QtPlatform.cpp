@@ -29,29 +29,33 @@ namespace {
 
 QPointer<QWidget> messageOwner;
 
-// A question is answered by its buttons alone. Escape and the window
-// manager's close would otherwise count as No, and "No" to the unsaved-changes
-// question drops the user's work; so they do nothing, and the box asks the
-// window manager for no close button.
-class QuestionBox : public QMessageBox {
+// The program's message box: a notice, closed with OK or as any window is,
+// or a question, answered by Yes or No alone. Escape and the window manager's
+// close would otherwise count as No, and "No" to the unsaved-changes question
+// drops the user's work; so on a question they do nothing, and the box asks
+// the window manager for no close button.
+class MessageBox : public QMessageBox {
 public:
+    enum Kind { Notice, Question };
+
     // The modality comes first: setting it again gives the box back the
     // toolkit's window flags, close button included.
-    QuestionBox(const QString& text, StandardButtons buttons, Qt::WindowModality modality)
-        : QMessageBox(NoIcon, kAppTitle, text, buttons) {
+    MessageBox(const QString& text, Kind kind, Qt::WindowModality modality)
+        : QMessageBox(NoIcon, kAppTitle, text, kind == Question ? Yes | No : Ok),
+          answeredByButtonsOnly_(kind == Question) {
         setWindowModality(modality);
-        if (isQuestion())
+        if (answeredByButtonsOnly_)
             setWindowFlags((windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint) &
                            ~Qt::WindowCloseButtonHint);
     }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override {
-        if (isQuestion() && event->matches(QKeySequence::Cancel)) return;
+        if (answeredByButtonsOnly_ && event->matches(QKeySequence::Cancel)) return;
         QMessageBox::keyPressEvent(event);
     }
     void closeEvent(QCloseEvent* event) override {
-        if (isQuestion()) {
+        if (answeredByButtonsOnly_) {
             event->ignore();
             return;
         }
@@ -59,18 +63,18 @@ protected:
     }
 
 private:
-    bool isQuestion() const { return standardButtons() == (Yes | No); }
+    const bool answeredByButtonsOnly_;
 };
 
 class QtMessages : public MessageService {
 public:
-    void showMessage(const std::string& text) override { run(text, QMessageBox::Ok); }
+    void showMessage(const std::string& text) override { run(text, MessageBox::Notice); }
     bool askYesNo(const std::string& text) override {
-        return run(text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+        return run(text, MessageBox::Question) == QMessageBox::Yes;
     }
 
 private:
-    static int run(const std::string& text, QMessageBox::StandardButtons buttons) {
+    static int run(const std::string& text, MessageBox::Kind kind) {
         // Never a Qt child of a window: one that is disabled (the opener of a
         // job's progress window) would disable the box with it. The box is
         // kept above the window in front instead, through the window system.
@@ -79,7 +83,7 @@ private:
         // openers: the owner is disabled while the box is up and the other
         // windows go on taking input. A box modal in the toolkit's sense
         // would also hold every window kept above the owner.
-        QuestionBox box(QString::fromStdString(text), buttons, owner ? Qt::NonModal : Qt::ApplicationModal);
+        MessageBox box(QString::fromStdString(text), kind, owner ? Qt::NonModal : Qt::ApplicationModal);
         box.setTextFormat(Qt::PlainText);
         if (Window* inFront = Window::front()) {
             box.winId();

@@ -1,0 +1,68 @@
+// The program's message boxes: a notice goes away as any box does, a
+// question only by its buttons, whether or not a window holds the box.
+#include "platform/core/Messages.h"
+#include "platform/qt/QtPlatform.h"
+#include "support/QtTestEvents.h"
+
+#include <gtest/gtest.h>
+
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+using namespace vorlet;
+
+TEST(MessageBoxes, ANoticeGoesAsAnyBoxAndAQuestionOnlyByItsButtons) {
+    MessageService& messages = qt::qtMessageService();
+    for (const bool question : {false, true}) {
+        for (const bool held : {false, true}) {
+            for (const test::Dismissal how : {test::Dismissal::Escape, test::Dismissal::WindowManagersClose}) {
+                SCOPED_TRACE(std::string(question ? "question" : "notice") + (held ? ", held by a window" : "") +
+                             ", " + test::nameOf(how));
+                QWidget owner;
+                owner.show();
+                std::optional<qt::MessageOwner> holder;
+                if (held) holder.emplace(&owner);
+
+                // A person who tries to dismiss the box, looks again a moment
+                // later, and answers Yes if it is still up.
+                QPointer<QMessageBox> seen;
+                bool appeared = false, noCloseButton = false, upAfterDismissal = false;
+                int ticks = 0;
+                QTimer user;
+                QObject::connect(&user, &QTimer::timeout, [&] {
+                    QMessageBox* box = test::shownMessageBox();
+                    if (!seen) {
+                        if (!box) return;
+                        seen = box;
+                        appeared = true;
+                        noCloseButton = test::asksForNoCloseButton(box);
+                        test::tryToDismiss(box, how);
+                        return;
+                    }
+                    if (++ticks < 5) return;
+                    user.stop();
+                    upAfterDismissal = box && box == seen;
+                    if (upAfterDismissal) box->button(QMessageBox::Yes)->click();
+                });
+                user.start(10);
+                bool answer = false;
+                if (question) {
+                    answer = messages.askYesNo("Go on?");
+                } else {
+                    messages.showMessage("Done.");
+                }
+                user.stop();
+                EXPECT_TRUE(appeared);
+                EXPECT_EQ(noCloseButton, question);
+                EXPECT_EQ(upAfterDismissal, question);
+                EXPECT_EQ(answer, question);
+                EXPECT_TRUE(owner.isEnabled());
+            }
+        }
+    }
+}
