@@ -1,5 +1,6 @@
 #include "platform/core/Gdi.h"
 
+#include "platform/core/AddressSanitizer.h"
 #include "platform/core/NearestEntryTable.h"
 
 #include <algorithm>
@@ -43,14 +44,26 @@ private:
 // makes and drops several bitmaps per picture) then reuse memory already in
 // place; fresh memory would be faulted in and zeroed by the system, page by
 // page, for every picture.
+// While kept, the memory is poisoned for AddressSanitizer, so that a pointer
+// kept past deleteObject is reported rather than writing into the next
+// picture; it is opened again, its bytes as they were, when handed out or
+// freed.
 class SpareMemory {
 public:
+    SpareMemory() = default;
+    SpareMemory(const SpareMemory&) = delete;
+    SpareMemory& operator=(const SpareMemory&) = delete;
+    ~SpareMemory() {
+        for (PixelMemory& m : kept_) open(m);
+    }
+
     PixelMemory take(std::size_t size) {
         for (auto it = kept_.begin(); it != kept_.end(); ++it) {
             if (it->size() != size) continue;
             PixelMemory m = std::move(*it);
             kept_.erase(it);
             keptBytes_ -= size;
+            open(m);
             return m;
         }
         return PixelMemory(size);
@@ -59,14 +72,18 @@ public:
         if (m.empty() || m.size() > kMostBytes) return;
         keptBytes_ += m.size();
         kept_.push_back(std::move(m));
+        poisonMemory(kept_.back().data(), kept_.back().size());
         // The oldest go first.
         while (kept_.size() > kMostKept || keptBytes_ > kMostBytes) {
             keptBytes_ -= kept_.front().size();
+            open(kept_.front());
             kept_.erase(kept_.begin());
         }
     }
 
 private:
+    static void open(PixelMemory& m) { unpoisonMemory(m.data(), m.size()); }
+
     static constexpr std::size_t kMostKept = 4;
     static constexpr std::size_t kMostBytes = std::size_t(16) << 20;
     std::vector<PixelMemory> kept_;

@@ -1,3 +1,4 @@
+#include "platform/core/AddressSanitizer.h"
 #include "platform/core/Gdi.h"
 #include "platform/core/Picture.h"
 
@@ -693,4 +694,31 @@ TEST(GdiBitmap, NewBitmapsStartAsPromisedOnMemoryOfDeletedOnes) {
         EXPECT_EQ(bitmapBits(made)[i], i % 4 == 3 ? 0 : rows[i]) << i;
     deleteObject(made);
     EXPECT_EQ(liveObjectCount(), before);
+}
+
+// Memory held for reuse is poisoned: a write through a pointer kept past
+// deleteObject is reported instead of landing in the next picture, and the
+// next bitmap of the size gets the memory back with every byte open.
+TEST(GdiBitmapDeathTest, BitsKeptPastDeleteAreReportedUntilTheNextBitmapOfTheSizeTakesThem) {
+    if (!kAddressSanitizer) GTEST_SKIP() << "only a build with AddressSanitizer reports the write";
+    // The child runs this binary afresh rather than a fork of a process
+    // that may have threads.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // A size no other test makes, a whole number of 8-byte granules: 40 x 7.
+    std::uint8_t* kept = nullptr;
+    const GdiHandle first = createDibSection(13, 7, 24, &kept);
+    ASSERT_NE(kept, nullptr);
+    const std::size_t size = bitmapByteSize(first);
+    ASSERT_EQ(size, 280u);
+    ASSERT_TRUE(deleteObject(first));
+
+    EXPECT_DEATH(kept[0] = 1, "use-after-poison");
+    EXPECT_DEATH(kept[size - 1] = 1, "use-after-poison");
+
+    std::uint8_t* bits = nullptr;
+    const GdiHandle next = createDibSection(13, 7, 24, &bits);
+    ASSERT_EQ(bits, kept);
+    for (std::size_t i = 0; i < size; ++i) ASSERT_EQ(bits[i], 0) << i;
+    std::memset(bits, 0x5A, size);
+    EXPECT_TRUE(deleteObject(next));
 }
