@@ -85,6 +85,16 @@ std::vector<Writer> writers(int width = 3, int height = 2) {
 
 const Bytes kOld = {'o', 'l', 'd'};
 
+// What the writer makes of an ordinary new file.
+Bytes newFileOf(const Writer& writer) {
+    test::TempDir plain;
+    test::ScopedMessages messages;
+    Bytes fresh;
+    EXPECT_TRUE(writer.write(plain.file("new"))) << writer.name;
+    EXPECT_TRUE(readFileBytes(plain.file("new"), fresh)) << writer.name;
+    return fresh;
+}
+
 std::size_t entriesIn(const std::string& folder) {
     std::size_t n = 0;
     for ([[maybe_unused]] const auto& e : fs::directory_iterator(folder)) ++n;
@@ -151,14 +161,7 @@ TEST(LinksFifosAndReadOnlyFiles, WritersFollowLinksAndRespectReadOnlyFiles) {
     };
 
     for (const Writer& writer : writers()) {
-        // What the writer makes of an ordinary new file.
-        test::TempDir plain;
-        {
-            test::ScopedMessages messages;
-            ASSERT_TRUE(writer.write(plain.file("new"))) << writer.name;
-        }
-        Bytes fresh;
-        ASSERT_TRUE(readFileBytes(plain.file("new"), fresh));
+        const Bytes fresh = newFileOf(writer);
 
         for (const Target& t : targets) {
             SCOPED_TRACE(std::string(writer.name) + ", " + t.name);
@@ -344,13 +347,7 @@ TEST(LinksFifosAndReadOnlyFiles, AnOrdinaryUserSavesIntoAFolderItCannotList) {
     if (!user) GTEST_SKIP() << "there is no user 'nobody' to save as";
     for (const Writer& writer : writers()) {
         SCOPED_TRACE(writer.name);
-        test::TempDir plain;
-        {
-            test::ScopedMessages messages;
-            ASSERT_TRUE(writer.write(plain.file("new")));
-        }
-        Bytes fresh;
-        ASSERT_TRUE(readFileBytes(plain.file("new"), fresh));
+        const Bytes fresh = newFileOf(writer);
 
         test::TempDir dir;
         const std::string folder = dir.file("drop");
@@ -620,13 +617,7 @@ TEST(LinksFifosAndReadOnlyFiles, ASaveKeepsTheFilesOwnerGroupAndNames) {
     };
 
     for (const Writer& writer : writers()) {
-        test::TempDir plain;
-        {
-            test::ScopedMessages messages;
-            ASSERT_TRUE(writer.write(plain.file("new")));
-        }
-        Bytes fresh;
-        ASSERT_TRUE(readFileBytes(plain.file("new"), fresh));
+        const Bytes fresh = newFileOf(writer);
 
         for (const OwnerCase& c : cases) {
             SCOPED_TRACE(std::string(writer.name) + ", " + c.name);
@@ -763,13 +754,7 @@ TEST(LinksFifosAndReadOnlyFiles, ASaveFollowsNoOtherUsersLinkInASharedStickyFold
         {"another user's link in an ordinary folder", 0755, 0, user, false, true},
     };
     for (const Writer& writer : writers()) {
-        test::TempDir plain;
-        {
-            test::ScopedMessages messages;
-            ASSERT_TRUE(writer.write(plain.file("new")));
-        }
-        Bytes fresh;
-        ASSERT_TRUE(readFileBytes(plain.file("new"), fresh));
+        const Bytes fresh = newFileOf(writer);
 
         for (const LinkCase& c : cases) {
             SCOPED_TRACE(std::string(writer.name) + ", " + c.name);
