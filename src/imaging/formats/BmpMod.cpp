@@ -1,36 +1,28 @@
 #include "imaging/formats/BmpMod.h"
 
 #include "imaging/formats/FileStart.h"
+#include "platform/core/Bmp.h"
 
 namespace vorlet {
-
-namespace {
-constexpr std::size_t kBmpHeadersSize = 14 + 40;
-}
 
 bool GetBmpInfoFromBytes(const std::uint8_t* data, std::size_t size, std::int32_t& Width,
                          std::int32_t& Height, std::int16_t& BitCount, std::int16_t& Compression) {
     Width = Height = -1;
     BitCount = Compression = -1;
-    ByteReader r(data, size);
-    BmpFileHdr f;
-    BmpInfoHdr i;
-    bool ok = r.read(f.bfType, 2) && r.readI32(f.bfSize) && r.readU16(f.bfReserved1) &&
-              r.readU16(f.bfReserved2) && r.readI32(f.bfOffBits) && r.readU32(i.biSize) &&
-              r.readI32(i.biWidth) && r.readI32(i.biHeight) && r.readU16(i.biPlanes) &&
-              r.readU16(i.biBitCount) && r.readU32(i.biCompression) && r.readI32(i.biSizeImage) &&
-              r.readU32(i.biXPelsPerMeter) && r.readU32(i.biYPelsPerMeter) &&
-              r.readU32(i.biClrUsed) && r.readU32(i.biClrImportant);
-    if (!ok) return false;
-    if (f.bfType[0] != 'B' || f.bfType[1] != 'M') return false;
-    if (f.bfOffBits < 54 || i.biSize != 40 || i.biHeight <= 0 || i.biWidth <= 0 ||
-        i.biPlanes != 1 || !(i.biSizeImage < f.bfSize)) {
+    // Only whole headers are taken, whatever the info header's size says.
+    BmpHeaders h;
+    if (size < kBmpHeadersSize || !readBmpHeaders(data, size, h)) return false;
+    const BmpFileHeader& f = h.file;
+    const BmpInfoHeader& i = h.info;
+    if (f.type[0] != 'B' || f.type[1] != 'M') return false;
+    if (f.pixelOffset < std::int32_t(kBmpHeadersSize) || i.size != kBmpInfoHeaderSize || i.height <= 0 ||
+        i.width <= 0 || i.planes != 1 || !(i.imageSize < f.fileSize)) {
         return false;
     }
-    Width = i.biWidth;
-    Height = i.biHeight;
-    BitCount = static_cast<std::int16_t>(i.biBitCount);
-    Compression = static_cast<std::int16_t>(i.biCompression & 0xFFFF);
+    Width = i.width;
+    Height = i.height;
+    BitCount = static_cast<std::int16_t>(i.bitCount);
+    Compression = static_cast<std::int16_t>(i.compression & 0xFFFF);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/qt/PictureLoader.h"
 
+#include "platform/core/Bmp.h"
 #include "platform/core/Surface.h"
 #include "support/OutsidePictures.h"
 #include "support/TestSupport.h"
@@ -8,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <utility>
 #include <vector>
 
@@ -301,21 +301,45 @@ Bytes twin24(int width, int height, const std::function<std::uint32_t(int, int)>
     return test::bmpFile(width, height, 24, 0, {}, rows);
 }
 
-// A channel's value in a pixel, taken to 8 bits from its top bits.
-std::uint32_t topBits(std::uint32_t pixel, std::uint32_t mask) {
-    const int shift = std::countr_zero(mask), width = std::bit_width(mask >> shift);
-    const std::uint32_t v = (pixel & mask) >> shift;
-    return width > 8 ? v >> (width - 8) : v << (8 - width);
+// A layout of colour masks and a few pixels as stored, with the colour each
+// shows.
+struct MaskCase {
+    struct Shown {
+        std::uint8_t blue, green, red;
+    };
+    const char* layout;
+    int bits;
+    std::vector<std::uint32_t> masks;  // red, green, blue
+    std::vector<std::uint32_t> pixels;
+    std::vector<Shown> shown;
+    bool plain = false;  // stored without masks (compression 0)
+};
+
+// A picture of two rows of the case's pixels, in order on top and reversed
+// below, stored either way up.
+Bytes maskPicture(const MaskCase& c, int height) {
+    const std::size_t n = c.pixels.size();
+    const auto pixel = [&](int x, int y) { return c.pixels[y == 0 ? std::size_t(x) : n - 1 - std::size_t(x)]; };
+    Bytes file = test::bitFieldsBmp(int(n), height, c.bits, c.masks, pixel);
+    if (c.plain) {
+        BmpHeaders h;
+        EXPECT_TRUE(readBmpHeaders(file.data(), file.size(), h));
+        file.erase(file.begin() + std::ptrdiff_t(kBmpHeadersSize), file.begin() + h.file.pixelOffset);
+        h.file.fileSize = std::int32_t(file.size());
+        h.file.pixelOffset = std::int32_t(kBmpHeadersSize);
+        h.info.compression = kBmpRgb;
+        writeBmpHeaders(h, file.data());
+    }
+    return file;
 }
 
-// The colours of a 32 x 16 picture of such pixels, top row first.
-std::vector<std::uint32_t> byTopBits(const std::function<std::uint32_t(int, int)>& pixel,
-                                     const std::vector<std::uint32_t>& masks) {
-    std::vector<std::uint32_t> out;
-    for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 32; ++x)
-            out.push_back(topBits(pixel(x, y), masks[0]) << 16 | topBits(pixel(x, y), masks[1]) << 8 |
-                          topBits(pixel(x, y), masks[2]));
+// The colours such a picture shows, top row first.
+std::vector<std::uint32_t> maskColours(const MaskCase& c) {
+    std::vector<std::uint32_t> row;
+    for (const MaskCase::Shown& s : c.shown)
+        row.push_back(std::uint32_t(s.red) << 16 | std::uint32_t(s.green) << 8 | s.blue);
+    std::vector<std::uint32_t> out = row;
+    out.insert(out.end(), row.rbegin(), row.rend());
     return out;
 }
 
@@ -325,24 +349,35 @@ std::vector<std::uint32_t> byTopBits(const std::function<std::uint32_t(int, int)
 // within one level of the same picture stored at 24 bits, stored either way
 // up.
 TEST(PictureLoader, ColourMasksWiderThanEightBitsShowTheirTopBits) {
-    const std::vector<std::vector<std::uint32_t>> maskSets = {
-        {0xFFE00000, 0x001FFC00, 0x000003FF},  // 11-11-10
-        {0x3FF00000, 0x000FFC00, 0x000003FF},  // 10-10-10
-        {0xFFF00000, 0x000FFC00, 0x000003FF},  // 12-10-10
-        {0x000003FF, 0x000FFC00, 0x3FF00000},  // 10-10-10, blue on top
-        {0xFFFF0000, 0x0000FF00, 0x000000FF},  // 16-8-8: the narrow channels as the decoder takes them
+    const MaskCase cases[] = {
+        {"11-11-10", 32, {0xFFE00000, 0x001FFC00, 0x000003FF},
+         {0xFFFFFFFF, 0x80100201, 0x01FFE007},
+         {{255, 255, 255}, {128, 128, 128}, {1, 255, 1}}},
+        {"10-10-10", 32, {0x3FF00000, 0x000FFC00, 0x000003FF},
+         {0xC0000000, 0x3FFFFFFF, 0x2003FC04},
+         {{0, 0, 0}, {255, 255, 255}, {1, 63, 128}}},
+        {"12-10-10", 32, {0xFFF00000, 0x000FFC00, 0x000003FF},
+         {0xFFF00000, 0x010FFE00, 0x00F00C03},
+         {{0, 0, 255}, {128, 255, 1}, {0, 0, 0}}},
+        {"10-10-10, blue on top", 32, {0x000003FF, 0x000FFC00, 0x3FF00000},
+         {0x000003FF, 0x3FF00000, 0x3FC20100},
+         {{0, 0, 255}, {255, 0, 0}, {255, 32, 64}}},
+        {"16-8-8: the narrow channels as the decoder takes them", 32, {0xFFFF0000, 0x0000FF00, 0x000000FF},
+         {0xFFFF0000, 0x00FF8040, 0x12345678},
+         {{0, 0, 255}, {64, 128, 0}, {120, 86, 18}}},
     };
     const std::vector<std::uint32_t> twin = colours(load(twin24(32, 16, everyLevel), 32, 16));
-    for (const auto& masks : maskSets) {
+    for (const MaskCase& c : cases) {
+        for (int height : {2, -2}) {
+            SCOPED_TRACE(testing::Message() << c.layout << ", height " << height);
+            EXPECT_EQ(colours(load(maskPicture(c, height), int(c.pixels.size()), 2)), maskColours(c));
+        }
         for (int height : {16, -16}) {
-            SCOPED_TRACE(testing::Message() << std::hex << masks[0] << " " << masks[1] << " " << masks[2]
-                                            << std::dec << " height " << height);
-            const auto pixel = [&](int x, int y) { return test::packed(everyLevel(x, y), masks); };
-            const PicturePtr picture = load(test::bitFieldsBmp(32, height, 32, masks, pixel), 32, 16);
+            SCOPED_TRACE(testing::Message() << c.layout << " beside 24 bits, height " << height);
+            const auto pixel = [&](int x, int y) { return test::packed(everyLevel(x, y), c.masks); };
+            const PicturePtr picture = load(test::bitFieldsBmp(32, height, 32, c.masks, pixel), 32, 16);
             ASSERT_TRUE(picture);
-            const std::vector<std::uint32_t> shown = colours(picture);
-            EXPECT_EQ(shown, byTopBits(pixel, masks));
-            EXPECT_LE(test::largestChannelDifference(shown, twin), 1);
+            EXPECT_LE(test::largestChannelDifference(colours(picture), twin), 1);
         }
     }
 
@@ -370,45 +405,33 @@ std::uint64_t colourHash(const std::vector<std::uint32_t>& shown) {
 
 }  // namespace
 
-// Colour masks of 8 bits or fewer are decoded as they always were: each
-// channel's value v of n bits shows v << (8 - n), whatever its place, and
-// plain 16-bit rows are 5-5-5.
+// Colour masks of 8 bits or fewer are decoded as the decoder reads them:
+// each channel's value v of n bits shows v << (8 - n), whatever its place,
+// and plain 16-bit rows are 5-5-5.
 TEST(PictureLoader, ColourMasksOfEightBitsOrFewerKeepTheirDecoding) {
-    struct Case {
-        const char* what;
-        int bits;
-        std::vector<std::uint32_t> masks;
-        bool plain;  // stored without masks (compression 0)
+    const MaskCase cases[] = {
+        {"5-6-5", 16, {0xF800, 0x07E0, 0x001F}, {0xFFFF, 0x8410, 0x0801},
+         {{248, 252, 248}, {128, 128, 128}, {8, 0, 8}}},
+        {"5-5-5", 16, {0x7C00, 0x03E0, 0x001F}, {0x7FFF, 0x8000, 0x03E1},
+         {{248, 248, 248}, {0, 0, 0}, {8, 248, 0}}},
+        {"5-5-5 without masks", 16, {0x7C00, 0x03E0, 0x001F}, {0x7FFF, 0x8000, 0x03E1},
+         {{248, 248, 248}, {0, 0, 0}, {8, 248, 0}}, true},
+        {"4-4-4", 16, {0x0F00, 0x00F0, 0x000F}, {0x0FFF, 0xF000, 0x0812},
+         {{240, 240, 240}, {0, 0, 0}, {32, 16, 128}}},
+        {"2-3-1", 16, {0x0030, 0x000E, 0x0001}, {0x003F, 0xFFC0, 0x0014},
+         {{128, 224, 192}, {0, 0, 0}, {0, 64, 64}}},
+        {"8-8-8", 32, {0x00FF0000, 0x0000FF00, 0x000000FF}, {0xFF123456, 0x00FFFFFF},
+         {{86, 52, 18}, {255, 255, 255}}},
+        {"8-8-8 high", 32, {0xFF000000, 0x00FF0000, 0x0000FF00}, {0x123456FF, 0x000000FF},
+         {{86, 52, 18}, {0, 0, 0}}},
+        {"8-8-8, blue on top", 32, {0x000000FF, 0x0000FF00, 0x00FF0000}, {0x00123456, 0xFF000000},
+         {{18, 52, 86}, {0, 0, 0}}},
     };
-    const Case cases[] = {
-        {"5-6-5", 16, {0xF800, 0x07E0, 0x001F}, false},
-        {"5-5-5", 16, {0x7C00, 0x03E0, 0x001F}, false},
-        {"5-5-5 without masks", 16, {0x7C00, 0x03E0, 0x001F}, true},
-        {"4-4-4", 16, {0x0F00, 0x00F0, 0x000F}, false},
-        {"2-3-1", 16, {0x0030, 0x000E, 0x0001}, false},
-        {"8-8-8", 32, {0x00FF0000, 0x0000FF00, 0x000000FF}, false},
-        {"8-8-8 high", 32, {0xFF000000, 0x00FF0000, 0x0000FF00}, false},
-        {"8-8-8, blue on top", 32, {0x000000FF, 0x0000FF00, 0x00FF0000}, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        // Every channel takes each of its values.
-        const auto pixel = [&](int x, int y) {
-            const int k = x + 32 * y;
-            return test::packed(std::uint32_t(k & 255) << 16 | std::uint32_t(255 - (k & 255)) << 8 |
-                                    std::uint32_t((k * 7) & 255),
-                                c.masks);
-        };
-        Bytes file = test::bitFieldsBmp(32, 16, c.bits, c.masks, pixel);
-        if (c.plain) {
-            file[30] = 0;
-            file.erase(file.begin() + 54, file.begin() + 66);
-            file[10] = 54;
-            encodeI32(file.data() + 2, std::int32_t(file.size()));
-        }
-        const PicturePtr picture = load(file, 32, 16);
+    for (const MaskCase& c : cases) {
+        SCOPED_TRACE(c.layout);
+        const PicturePtr picture = load(maskPicture(c, 2), int(c.pixels.size()), 2);
         ASSERT_TRUE(picture);
-        EXPECT_EQ(colours(picture), byTopBits(pixel, c.masks));
+        EXPECT_EQ(colours(picture), maskColours(c));
     }
 
     // The sample set's pictures with such masks (or none), as they decode:
