@@ -46,7 +46,7 @@ void paint(Surface& s, int width = 3, int height = 2) {
     s.setSizePixels(width, height);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            s.PSet(float(x), float(y), std::uint32_t(0x102030 * (x + width * y + 1)) & 0xFFFFFF);
+            s.PSet(float(x), float(y), 0x102030u * std::uint32_t(x + width * y + 1) & 0xFFFFFFu);
 }
 
 std::vector<Writer> writers(int width = 3, int height = 2) {
