@@ -39,6 +39,7 @@
 #include "platform/qt/PictureBox.h"
 #include "sprite/hlspr.h"
 #include "sprite/mixpals.h"
+#include "windows/Captions.h"
 #include "windows/DialogProtocol.h"
 #include "windows/Form1.h"
 #include "windows/Form6.h"
@@ -168,7 +169,7 @@ void Form4::elboton2_Click() {
     if (elradio1[0]->Enabled() && elradio1[0]->Value()) {
         NewSprite(m_PicWidth, m_PicHeight, doc.SprHeader.SpriteType, doc.SprHeader.TexFormat);
         main.ellabel7->setCaption(std::to_string(m_PicWidth) + " x " + std::to_string(m_PicHeight));
-        main.ellabel6->setCaption(Form1::NewOriginCaption(m_PicWidth, m_PicHeight));
+        main.ellabel6->setCaption(NewOriginCaption(m_PicWidth, m_PicHeight));
     }
     // Every frame must have the sprite's size. That is the pictures' size
     // whenever they keep it or the sprite takes it, and the sprite's own when
