@@ -2,9 +2,9 @@
 // a frame of the sprite, with one palette of at most 256 colours built from
 // all of them.
 //
-// Two passes over the file list. The first loads each selected picture,
-// stretches it to the frame size, reduces it when it has more than 256
-// colours, collects its colours and keeps it as those colours (at most 256)
+// Two passes over the selected entries, in list order. The first loads each
+// picture, stretches it to the frame size, reduces it when it has more than
+// 256 colours, collects its colours and keeps it as those colours (at most 256)
 // and an index per pixel; the collected colours are then laid out as one
 // picture, reduced the same way, and become the palette (the transparent
 // colour moved to entry 255 for the alpha formats). The second pass appends
@@ -239,24 +239,23 @@ void Form4::elboton2_Click() {
     // picture that was not reduced yet shows more than 256 colours is not
     // kept and is loaded again for its frame; none should (only BMPs of at
     // most 8 bits skip the count, and their palettes hold at most 256
-    // colours). The check left the selection as step 1 found it.
-    KeptPictures kept(selected, std::size_t(doc.SprHeader.Width) * std::size_t(doc.SprHeader.Height));
+    // colours).
+    KeptPictures kept(selected.size(), std::size_t(doc.SprHeader.Width) * std::size_t(doc.SprHeader.Height));
 
     // 7. First pass: the palette.
-    kept.startPass();
-    for (int i = 0; i <= File1->ListCount() - 1 && !progress.aborted(); ++i) {
+    for (std::size_t k = 0; k < selected.size() && !progress.aborted(); ++k) {
+        // Loading a picture takes a while: the progress window gets its
+        // turn before each one.
         DoEvents();
-        if (!File1->Selected(i)) continue;
-        IndexedPicture unkept;
-        IndexedPicture* picture = kept.at(i);
-        if (!picture) picture = &unkept;
-        if (!loadStretchReduce(i, true, picture)) return fail(i);
+        const int i = selected[k];
+        IndexedPicture& picture = kept[k];
+        if (!loadStretchReduce(i, true, &picture)) return fail(i);
         progress.step("Picture Color Lookup...");
         // A reduced picture comes with its colours; any other is read for them.
-        if (!picture->empty())
-            CollectPictureColors(*picture);
+        if (!picture.empty())
+            CollectPictureColors(picture);
         else
-            CollectPictureColors(buffer2, *picture);
+            CollectPictureColors(buffer2, picture);
         progress.advance();
     }
 
@@ -287,15 +286,14 @@ void Form4::elboton2_Click() {
     }
 
     // 13. Second pass: the frames.
-    kept.startPass();
-    for (int i = 0; i <= File1->ListCount() - 1 && !progress.aborted(); ++i) {
-        if (!File1->Selected(i)) continue;
+    for (std::size_t k = 0; k < selected.size() && !progress.aborted(); ++k) {
+        const int i = selected[k];
         // The file-list position, not the frame number.
         progress.step("Frame " + std::to_string(i));
-        IndexedPicture* picture = kept.at(i);
-        if (picture && !picture->empty()) {
+        IndexedPicture& picture = kept[k];
+        if (!picture.empty()) {
             // The frame takes the kept picture's memory over.
-            if (!AddFrame(*picture)) return fail(i);
+            if (!AddFrame(picture)) return fail(i);
         } else {
             if (!loadStretchReduce(i, false)) return fail(i);
             if (!AddFrame(buffer2)) return fail(i);
