@@ -765,7 +765,8 @@ TEST_F(Form1Fixture, TheUnsavedChangesQuestionIgnoresEscapeAndTheWindowManagersC
             user.stop();
             EXPECT_TRUE(seen);
             EXPECT_TRUE(upAfterDismissal);
-            // Then No goes on as it always has.
+            // Then No does what it does when answered at once: a close ends the
+            // program, New opens its window, Open its file dialog.
             EXPECT_EQ(programEnds - endsBefore, action == CloseBox || action == CloseTheMainWindow ? 1 : 0);
             EXPECT_EQ(qt::Forms::isLoaded<windows::Form2>(), action == New);
             EXPECT_EQ(dialogs.requests.size(), action == Open ? 1u : 0u);

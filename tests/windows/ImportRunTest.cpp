@@ -529,8 +529,6 @@ TEST_F(ImportRun, APictureThatDoesNotDecodeLeavesTheDocumentAsItWas) {
     EXPECT_EQ(frameColour(spriteDocument(), 1, 0, 0), picture(1)(0, 0));
 }
 
-// The preview may show an entry no longer selected, of another size: the
-// frames still take the sprite's size.
 // A sprite made with a size no picture can have refuses the import with a
 // message about the size, not about the (good) picture, and keeps everything.
 TEST_F(ImportRun, ASpriteSizeNoPictureCanHaveIsReportedAndChangesNothing) {
@@ -558,6 +556,8 @@ TEST_F(ImportRun, ASpriteSizeNoPictureCanHaveIsReportedAndChangesNothing) {
     }
 }
 
+// The preview may show an entry that is not selected, of another size: the
+// frames take the sprite's size all the same.
 TEST_F(ImportRun, FramesTakeTheSpritesSizeWhateverThePreviewShows) {
     ASSERT_TRUE(writeBmp(dir.file("a.bmp"), 16, 16, solid(0xFF)));
     ASSERT_TRUE(writeBmp(dir.file("b.bmp"), 40, 30, solid(0xFF00)));

@@ -370,9 +370,9 @@ std::uint64_t colourHash(const std::vector<std::uint32_t>& shown) {
 
 }  // namespace
 
-// Colour masks of 8 bits or fewer are decoded as they always were: each
-// channel's value v of n bits shows v << (8 - n), whatever its place, and
-// plain 16-bit rows are 5-5-5.
+// Colour masks of 8 bits or fewer are decoded by shifting: each channel's
+// value v of n bits shows v << (8 - n), whatever its place, and plain 16-bit
+// rows are 5-5-5.
 TEST(PictureLoader, ColourMasksOfEightBitsOrFewerKeepTheirDecoding) {
     struct Case {
         const char* what;
