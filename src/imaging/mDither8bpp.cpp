@@ -107,7 +107,7 @@ void mDither8bpp::keepIndexed(const cDIB& result, IndexedPicture& kept) const {
     order.fill(-1);
     for (std::int32_t y = 0; y < h; ++y) {
         // Each row's entries are appended, then turned into kept colours
-        // where they lie: the indices are written once, never zero-filled.
+        // where they lie: each index is written once.
         const std::uint8_t* row =
             result.lpBits() + std::size_t(h - 1 - y) * std::size_t(result.BytesPerScanline());
         kept.indices.insert(kept.indices.end(), row, row + w);

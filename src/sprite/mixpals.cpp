@@ -100,8 +100,8 @@ private:
 // Collects the picture's colours and, with `kept`, keeps the picture as its
 // colours and indices. The list only changes at a colour's first appearance,
 // so the kept picture's colours are collected as they first appear, and every
-// pixel is collected on its own only once the picture has shown more than
-// 256 colours and is no longer kept.
+// pixel is collected on its own only from the picture's 257th colour on,
+// where keeping it stops.
 bool collectColors(ImportPalette& ip, Surface& pic, IndexedPicture* kept) {
     if (kept) kept->clear();
     if (!readPictureBits(pic, ip.PicData)) return false;
@@ -113,7 +113,7 @@ bool collectColors(ImportPalette& ip, Surface& pic, IndexedPicture* kept) {
     if (keeping) {
         kept->width = w;
         kept->height = h;
-        // Appended pixel by pixel: written once, never zero-filled first.
+        // Room for every index, appended pixel by pixel: each is written once.
         kept->indices.reserve(std::size_t(w) * std::size_t(h));
     }
     std::uint32_t lastKey = 0xFFFFFFFF;

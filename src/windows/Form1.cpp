@@ -20,7 +20,6 @@
 #include "windows/SkinColors.h"
 #include "windows/SkinnedControls.h"
 
-#include <charconv>
 #include <string>
 #include <utility>
 
@@ -162,21 +161,6 @@ void Form1::Form_Load() {
 void Form1::SetButtonState(controls::elboton* button, bool enabled) {
     button->setEnabled(enabled);
     button->setForeColor(enabled ? kWhite : kGrey);
-}
-
-std::string Form1::HalfText(double value) {
-    double half = value / 2;
-    if (half == 0) half = 0;  // no "-0" from a negative zero
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, half);
-    return std::string(buffer, result.ptr);
-}
-
-std::string Form1::NewOriginCaption(double width, double height) {
-    // Appended: `"-" + a temporary string` sets off a false -Wrestrict in GCC 12 at -O3.
-    std::string caption = "-";
-    caption += HalfText(width) + ", " + HalfText(height);
-    return caption;
 }
 
 void Form1::SetFieldCaptionColor(std::uint32_t color) {

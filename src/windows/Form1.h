@@ -9,8 +9,6 @@
 
 #include "windows/TitleDragForm.h"
 
-#include <string>
-
 namespace vorlet::controls {
 class elboton;
 class elframe;
@@ -51,13 +49,6 @@ public:
     // A button is enabled with a white caption or disabled with a grey one,
     // never one without the other.
     static void SetButtonState(controls::elboton* button, bool enabled);
-    // The origin label's text for a new sprite of this size, as New and an
-    // import that sets the sprite to the pictures' size show it: "-", half
-    // the width, ", ", half the height (for 33 x 48: -16.5, 24).
-    static std::string NewOriginCaption(double width, double height);
-    // Half of a value as the origin label shows it: shortest decimal form,
-    // "." as the point, no blanks (16, 16.5, 16.25), never "-0".
-    static std::string HalfText(double value);
 
     controls::elpanel* elpanel1 = nullptr;
     qt::PictureBox* Picture1 = nullptr;

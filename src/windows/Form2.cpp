@@ -12,6 +12,7 @@
 #include "platform/qt/PictureBox.h"
 #include "platform/qt/WindowRegistry.h"
 #include "sprite/hlspr.h"
+#include "windows/Captions.h"
 #include "windows/DialogProtocol.h"
 #include "windows/Form1.h"
 #include "windows/Module1.h"
@@ -176,7 +177,7 @@ void Form2::elboton2_Click() {
         c->setForeColor(kText);
     main.ellabel8->setCaption(name);
     main.ellabel7->setCaption(widthText + " x " + heightText);
-    main.ellabel6->setCaption(Form1::NewOriginCaption(width, height));
+    main.ellabel6->setCaption(NewOriginCaption(width, height));
     main.ellabel9->setCaption(elcombo1->GetList(elcombo1->GetListIndex()));
     main.ellabel10->setCaption(elcombo2->GetList(elcombo2->GetListIndex()));
     main.List1->Clear();

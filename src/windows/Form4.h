@@ -102,6 +102,9 @@ protected:
     void windowManagerClose() override { elboton3_Click(); }
 
 private:
+    // The import run's two passes and what they share (Form4Import.cpp).
+    class ImportPasses;
+
     // Folder, separator and the entry's text.
     std::string fullPath(int index) const;
     void hideSizeOptions();

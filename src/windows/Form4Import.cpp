@@ -2,9 +2,9 @@
 // a frame of the sprite, with one palette of at most 256 colours built from
 // all of them.
 //
-// Two passes over the file list. The first loads each selected picture,
-// stretches it to the frame size, reduces it when it has more than 256
-// colours, collects its colours and keeps it as those colours (at most 256)
+// Two passes over the selected entries, in list order. The first loads each
+// picture, stretches it to the frame size, reduces it when it has more than
+// 256 colours, collects its colours and keeps it as those colours (at most 256)
 // and an index per pixel; the collected colours are then laid out as one
 // picture, reduced the same way, and become the palette (the transparent
 // colour moved to entry 255 for the alpha formats). The second pass appends
@@ -39,6 +39,7 @@
 #include "platform/qt/PictureBox.h"
 #include "sprite/hlspr.h"
 #include "sprite/mixpals.h"
+#include "windows/Captions.h"
 #include "windows/DialogProtocol.h"
 #include "windows/Form1.h"
 #include "windows/Form6.h"
@@ -132,10 +133,161 @@ private:
     QPointer<Form6> form_;
 };
 
+// Sets the frame size: the pictures' own when the sprite takes it, else the
+// sprite's. False when no picture can have the sprite's size (zero,
+// negative, or more than an image can hold).
+bool takeFrameSize(Form4& form, Form1& main) {
+    SpriteDocument& doc = spriteDocument();
+    if (form.elradio1[0]->Enabled() && form.elradio1[0]->Value()) {
+        NewSprite(form.m_PicWidth, form.m_PicHeight, doc.SprHeader.SpriteType, doc.SprHeader.TexFormat);
+        main.ellabel7->setCaption(std::to_string(form.m_PicWidth) + " x " + std::to_string(form.m_PicHeight));
+        main.ellabel6->setCaption(NewOriginCaption(form.m_PicWidth, form.m_PicHeight));
+    }
+    // Every frame must have the sprite's size. That is the pictures' size
+    // whenever they keep it or the sprite takes it, and the sprite's own when
+    // the pictures are resized; the preview may show an entry that is not
+    // selected, so its size is not trusted for this.
+    Surface& frame = form.Buffer2->surface();
+    frame.setWidth(static_cast<float>(doc.SprHeader.Width));
+    frame.setHeight(static_cast<float>(doc.SprHeader.Height));
+    return doc.SprHeader.Width >= 1 && doc.SprHeader.Height >= 1 && frame.widthPixels() == doc.SprHeader.Width &&
+           frame.heightPixels() == doc.SprHeader.Height;
+}
+
+// A completed run shows the new frames, the last one selected, with the
+// buttons that work on frames enabled.
+void showImportedFrames(Form1& main) {
+    const int items = main.List1->ListCount();
+    if (items < 1) return;
+    for (controls::elboton* b : {main.elboton3, main.elboton5, main.elboton6, main.elboton7})
+        Form1::SetButtonState(b, true);
+    main.List1->setEnabled(true);
+    main.List1->setListIndex(items - 1);
+    main.List1->setSelected(items - 1, true);
+    // Setting the position from code raises no click: show the frame.
+    main.List1_Click();
+    IsModified = true;
+}
+
 }  // namespace
 
+// The run's two passes and what they share. Both walk the selected entries
+// in list order; each stops at a Cancel, read before every picture. Either
+// gives the position of a picture that does not decode, which ends the run.
+class Form4::ImportPasses {
+public:
+    ImportPasses(Form4& form, Form1& main, Progress& progress, const std::vector<int>& selected)
+        : form_(form), main_(main), progress_(progress), selected_(selected),
+          buffer1_(form.Buffer1->surface()), buffer2_(form.Buffer2->surface()),
+          type_(form.Combo1->GetListIndex()),
+          kept_(selected.size(), std::size_t(spriteDocument().SprHeader.Width) *
+                                     std::size_t(spriteDocument().SprHeader.Height)) {}
+
+    // The first pass collects every picture's colours and keeps the picture;
+    // unless it was cancelled, the collected colours then become the palette.
+    std::optional<int> buildPalette() {
+        for (std::size_t k = 0; k < selected_.size() && !progress_.aborted(); ++k) {
+            // Loading a picture takes a while: the progress window gets its
+            // turn before each one.
+            DoEvents();
+            IndexedPicture& picture = kept_[k];
+            if (!loadFrameSized(selected_[k], true, &picture)) return selected_[k];
+            progress_.step("Picture Color Lookup...");
+            // A reduced picture comes with its colours; any other is read for them.
+            if (!picture.empty())
+                CollectPictureColors(picture);
+            else
+                CollectPictureColors(buffer2_, picture);
+            progress_.advance();
+        }
+        if (progress_.aborted()) return std::nullopt;
+
+        // The collected colours as one picture, at most 256 of them. Each
+        // colour is a single pixel there, so the palette must see them all.
+        Surface& colours = form_.taviPalette->surface();
+        DrawColorList(colours);
+        if (reduction_.moreThan256(colours)) {
+            progress_.step("Dithering Palette...");
+            reduction_.reduce(colours, mDither8bpp::PaletteSample::EveryPixel);
+        }
+        progress_.step("Finalizing Palette...");
+        BuildFinalPalette(colours);
+        // The alpha formats keep their transparent colour at entry 255.
+        if (form_.elboton1->Enabled()) {
+            const std::uint32_t c = form_.Picture2->surface().BackColor() & 0xFFFFFF;
+            SetTransparentEntry(static_cast<std::uint8_t>(c & 0xFF), static_cast<std::uint8_t>((c >> 8) & 0xFF),
+                                static_cast<std::uint8_t>((c >> 16) & 0xFF));
+        }
+        progress_.phase("Adding Frames...");
+        return std::nullopt;
+    }
+
+    // The second pass appends each picture as a frame, its colours mapped to
+    // the palette, and lists the frame in the main window.
+    std::optional<int> addFrames() {
+        for (std::size_t k = 0; k < selected_.size() && !progress_.aborted(); ++k) {
+            const int position = selected_[k];
+            // The file-list position, not the frame number.
+            progress_.step("Frame " + std::to_string(position));
+            IndexedPicture& picture = kept_[k];
+            if (!picture.empty()) {
+                // The frame takes the kept picture's memory over.
+                if (!AddFrame(picture)) return position;
+            } else {
+                if (!loadFrameSized(position, false)) return position;
+                if (!AddFrame(buffer2_)) return position;
+            }
+            main_.List1->AddItem("Frame " + QString::number(main_.List1->ListCount()));
+            progress_.advance();
+        }
+        return std::nullopt;
+    }
+
+private:
+    // Loads the picture at `position` into Buffer2 at the frame size, reduced
+    // where needed; a reduced picture is also given in `kept`.
+    bool loadFrameSized(int position, bool showSteps, IndexedPicture* kept = nullptr) {
+        if (showSteps) progress_.step("Loading Picture...");
+        std::int32_t index = position;
+        if (!form_.LoadPictureInto(index, buffer1_)) return false;
+        stretchBlt(buffer2_.hDC(), 0, 0, static_cast<std::int32_t>(buffer2_.ScaleWidth()),
+                   static_cast<std::int32_t>(buffer2_.ScaleHeight()), buffer1_.hDC(), 0, 0,
+                   static_cast<std::int32_t>(buffer1_.ScaleWidth()),
+                   static_cast<std::int32_t>(buffer1_.ScaleHeight()), kSrcCopy);
+        bool reduceFlag = true;
+        if (type_ == 0) {
+            // A BMP of at most 8 bits already has a palette of its own.
+            std::int32_t w = 0, h = 0;
+            std::int16_t bits = 0, compression = 0;
+            GetBmpInfo(form_.fullPath(position), w, h, bits, compression);
+            if (bits <= 8) reduceFlag = false;
+        }
+        if (reduceFlag && reduction_.moreThan256(buffer2_)) {
+            if (showSteps) progress_.step("Dithering...");
+            reduction_.reduce(buffer2_, mDither8bpp::PaletteSample::FitIn150, kept);
+        }
+        return true;
+    }
+
+    Form4& form_;
+    Form1& main_;
+    Progress& progress_;
+    const std::vector<int>& selected_;
+    Surface& buffer1_;
+    Surface& buffer2_;
+    const int type_;
+    Reduction reduction_;
+    // Each picture as the first pass left it, until its frame is made. A
+    // picture that was not reduced yet shows more than 256 colours is not
+    // kept, and is loaded again for its frame; none should (only BMPs of at
+    // most 8 bits skip the count, and their palettes hold at most 256
+    // colours).
+    KeptPictures kept_;
+};
+
 void Form4::elboton2_Click() {
-    // 1. Something must be selected.
+    // Something must be selected, and the selection must pass the check,
+    // which leaves it as it is when it does.
     std::vector<int> selected;
     for (int i = 0; i <= File1->ListCount() - 1; ++i)
         if (File1->Selected(i)) selected.push_back(i);
@@ -144,11 +296,9 @@ void Form4::elboton2_Click() {
         MsgBox("Select Picture/s To Add.");
         return;
     }
-
-    // 2. The selection check.
     if (!ValidateSelection()) return;
 
-    // 3. The progress window; from here on it is the only window taking input.
+    // The progress window; from here on it is the only window taking input.
     Progress progress;
     progress.phase("Building Palette...");
     progress.form()->Progressbar1->setValue(0);
@@ -156,181 +306,50 @@ void Form4::elboton2_Click() {
     progress.form()->Show(this);
     setEnabled(false);
 
+    // What the run changes in the main window, kept so that a run that
+    // cannot finish puts it back. Then this window stays open, with the
+    // picture that stopped the run (if one did) deselected.
     Form1& main = qt::Forms::get<Form1>();
     const MainWindowState before = MainWindowState::take(main);
+    auto stop = [&](const std::string& message, int badEntry = -1) {
+        before.restore(main);
+        progress.unload();
+        MsgBox(message);
+        if (badEntry >= 0) File1->setSelected(badEntry, false);
+        setEnabled(true);
+    };
 
-    // 4. The import replaces every frame.
+    // The import replaces every frame.
     ResetFrames();
     main.List1->Clear();
 
-    // 5. The frame size.
-    SpriteDocument& doc = spriteDocument();
-    if (elradio1[0]->Enabled() && elradio1[0]->Value()) {
-        NewSprite(m_PicWidth, m_PicHeight, doc.SprHeader.SpriteType, doc.SprHeader.TexFormat);
-        main.ellabel7->setCaption(std::to_string(m_PicWidth) + " x " + std::to_string(m_PicHeight));
-        main.ellabel6->setCaption(Form1::NewOriginCaption(m_PicWidth, m_PicHeight));
-    }
-    // Every frame must have the sprite's size. That is the pictures' size
-    // whenever they keep it or the sprite takes it, and the sprite's own when
-    // the pictures are resized; the preview may show an entry that is no
-    // longer selected, so its size is not trusted for this.
-    Surface& buffer1 = Buffer1->surface();
-    Surface& buffer2 = Buffer2->surface();
-    buffer2.setWidth(static_cast<float>(doc.SprHeader.Width));
-    buffer2.setHeight(static_cast<float>(doc.SprHeader.Height));
-    // A sprite of a size no picture can have (zero, negative, or more than an
-    // image can hold) takes no frames: say so, rather than blame a good file.
-    if (doc.SprHeader.Width < 1 || doc.SprHeader.Height < 1 ||
-        buffer2.widthPixels() != doc.SprHeader.Width || buffer2.heightPixels() != doc.SprHeader.Height) {
-        before.restore(main);
-        progress.unload();
-        MsgBox("Invalid Sprite Size.");
-        setEnabled(true);
-        return;
-    }
+    // A sprite of a size no picture can have takes no frames: say so, rather
+    // than blame a good file.
+    if (!takeFrameSize(*this, main)) return stop("Invalid Sprite Size.");
 
-    // 6.
     progress.step("Initializing...");
     ResetColorList();
 
-    Reduction reduction;
-    const int type = Combo1->GetListIndex();
+    // The palette, then the frames; a picture that does not decode stops the
+    // run.
+    ImportPasses passes(*this, main, progress, selected);
+    std::optional<int> bad = passes.buildPalette();
+    if (!bad) bad = passes.addFrames();
+    if (bad) return stop("File: " + File1->List(*bad).toStdString() + " Bad Format/Corrupt.", *bad);
 
-    // Loads entry i into Buffer2 at the frame size, reduced where needed; a
-    // reduced picture is also given in `kept`.
-    auto loadStretchReduce = [&](int i, bool showSteps, IndexedPicture* kept = nullptr) {
-        if (showSteps) progress.step("Loading Picture...");
-        std::int32_t index = i;
-        if (!LoadPictureInto(index, buffer1)) return false;
-        stretchBlt(buffer2.hDC(), 0, 0, static_cast<std::int32_t>(buffer2.ScaleWidth()),
-                   static_cast<std::int32_t>(buffer2.ScaleHeight()), buffer1.hDC(), 0, 0,
-                   static_cast<std::int32_t>(buffer1.ScaleWidth()),
-                   static_cast<std::int32_t>(buffer1.ScaleHeight()), kSrcCopy);
-        bool reduceFlag = true;
-        if (type == 0) {
-            // A BMP of at most 8 bits already has a palette of its own.
-            std::int32_t w = 0, h = 0;
-            std::int16_t bits = 0, compression = 0;
-            GetBmpInfo(fullPath(i), w, h, bits, compression);
-            if (bits <= 8) reduceFlag = false;
-        }
-        if (reduceFlag && reduction.moreThan256(buffer2)) {
-            if (showSteps) progress.step("Dithering...");
-            reduction.reduce(buffer2, mDither8bpp::PaletteSample::FitIn150, kept);
-        }
-        return true;
-    };
-
-    // A picture that does not decode: everything is put back and the file is
-    // reported; the window stays open with the file deselected.
-    auto fail = [&](int i) {
-        const std::string name = File1->List(i).toStdString();
-        before.restore(main);
-        progress.unload();
-        MsgBox("File: " + name + " Bad Format/Corrupt.");
-        File1->setSelected(i, false);
-        setEnabled(true);
-    };
-
-    bool aborted = false;
-
-    // Each picture as the first pass left it, until its frame is made. A
-    // picture that was not reduced yet shows more than 256 colours is not
-    // kept and is loaded again for its frame; none should (only BMPs of at
-    // most 8 bits skip the count, and their palettes hold at most 256
-    // colours). The check left the selection as step 1 found it.
-    KeptPictures kept(selected, std::size_t(doc.SprHeader.Width) * std::size_t(doc.SprHeader.Height));
-
-    // 7. First pass: the palette.
-    kept.startPass();
-    for (int i = 0; i <= File1->ListCount() - 1 && !progress.aborted(); ++i) {
-        DoEvents();
-        if (!File1->Selected(i)) continue;
-        IndexedPicture unkept;
-        IndexedPicture* picture = kept.at(i);
-        if (!picture) picture = &unkept;
-        if (!loadStretchReduce(i, true, picture)) return fail(i);
-        progress.step("Picture Color Lookup...");
-        // A reduced picture comes with its colours; any other is read for them.
-        if (!picture->empty())
-            CollectPictureColors(*picture);
-        else
-            CollectPictureColors(buffer2, *picture);
-        progress.advance();
-    }
-
-    // 8.
-    if (progress.aborted()) {
-        aborted = true;
-    } else {
-        // 9. The collected colours as one picture, at most 256 of them. Each
-        // colour is a single pixel there, so the palette must see them all.
-        Surface& colours = taviPalette->surface();
-        DrawColorList(colours);
-        if (reduction.moreThan256(colours)) {
-            progress.step("Dithering Palette...");
-            reduction.reduce(colours, mDither8bpp::PaletteSample::EveryPixel);
-        }
-        // 10.
-        progress.step("Finalizing Palette...");
-        BuildFinalPalette(colours);
-        // 11. The alpha formats keep their transparent colour at entry 255.
-        if (elboton1->Enabled()) {
-            const std::uint32_t c = Picture2->surface().BackColor() & 0xFFFFFF;
-            SetTransparentEntry(static_cast<std::uint8_t>(c & 0xFF),
-                                static_cast<std::uint8_t>((c >> 8) & 0xFF),
-                                static_cast<std::uint8_t>((c >> 16) & 0xFF));
-        }
-        // 12.
-        progress.phase("Adding Frames...");
-    }
-
-    // 13. Second pass: the frames.
-    kept.startPass();
-    for (int i = 0; i <= File1->ListCount() - 1 && !progress.aborted(); ++i) {
-        if (!File1->Selected(i)) continue;
-        // The file-list position, not the frame number.
-        progress.step("Frame " + std::to_string(i));
-        IndexedPicture* picture = kept.at(i);
-        if (picture && !picture->empty()) {
-            // The frame takes the kept picture's memory over.
-            if (!AddFrame(*picture)) return fail(i);
-        } else {
-            if (!loadStretchReduce(i, false)) return fail(i);
-            if (!AddFrame(buffer2)) return fail(i);
-        }
-        main.List1->AddItem("Frame " + QString::number(main.List1->ListCount()));
-        progress.advance();
-    }
-
-    // 14. A run stopped before it added a frame gives the user back the
-    // sprite they had: those frames may exist nowhere else.
-    if (progress.aborted()) aborted = true;
-    // The list was emptied at the start and gains an item per frame added.
+    // A run stopped before it added a frame gives the user back the sprite
+    // they had: those frames may exist nowhere else. The list was emptied at
+    // the start and gains an item per frame added.
+    const bool aborted = progress.aborted();
     if (aborted && main.List1->ListCount() == 0) before.restore(main);
 
-    // 15.
     progress.unload();
-
-    // 16.
     if (aborted) {
         MsgBox("Process Aborted By User. Some Pictures Where Not Imported.");
     } else {
-        const int items = main.List1->ListCount();
-        if (items >= 1) {
-            for (controls::elboton* b : {main.elboton3, main.elboton5, main.elboton6, main.elboton7})
-                Form1::SetButtonState(b, true);
-            main.List1->setEnabled(true);
-            main.List1->setListIndex(items - 1);
-            main.List1->setSelected(items - 1, true);
-            // Setting the position from code raises no click: show the frame.
-            main.List1_Click();
-            IsModified = true;
-        }
+        showImportedFrames(main);
         MsgBox("Frames Generated Successfully !");
     }
-
-    // 17.
     closeDialog(main, *this);
 }
 

@@ -45,8 +45,8 @@ private:
     // Where the title label's top-left corner lies in the window, in pixels,
     // taken at the press.
     QPoint m_titleOrigin;
-    // The button that started the drag: once it is no longer held the drag
-    // is over, even when its release never reached the title.
+    // The button that started the drag: once it is up the drag is over, even
+    // when its release never reached the title.
     std::int16_t m_dragButton = 0;
 };
 

@@ -252,7 +252,7 @@ TEST(TgaDecode, GreyPicturesUseAGreyRamp) {
     p = decodeOk(tgaFile(s, {0x81, 9, 0x00, 200}));
     EXPECT_EQ(Bytes(p.bits.begin(), p.bits.begin() + 3), (Bytes{9, 9, 200}));
     EXPECT_EQ(p.palette[3 * 200], 200);
-    // A mapped picture without a map has black entries, as before.
+    // A mapped picture without a map has only black entries.
     s.type = 1;
     p = decodeOk(tgaFile(s, {0, 1, 2}));
     EXPECT_EQ(p.palette, Bytes(768, 0));

@@ -760,7 +760,8 @@ TEST_F(Form1Fixture, TheUnsavedChangesQuestionIgnoresEscapeAndTheWindowManagersC
             user.stop();
             EXPECT_TRUE(seen);
             EXPECT_TRUE(upAfterDismissal);
-            // Then No goes on as it always has.
+            // Then No does what it does when answered at once: a close ends the
+            // program, New opens its window, Open its file dialog.
             EXPECT_EQ(programEnds - endsBefore, action == CloseBox || action == CloseTheMainWindow ? 1 : 0);
             EXPECT_EQ(qt::Forms::isLoaded<windows::Form2>(), action == New);
             EXPECT_EQ(dialogs.requests.size(), action == Open ? 1u : 0u);
@@ -820,15 +821,6 @@ TEST_F(Form1Fixture, OpensEverySpriteOfTheCorpus) {
         ++opened;
     }
     EXPECT_GT(opened, 0);
-}
-
-TEST(Form1Captions, HalfTextIsTheShortestDecimal) {
-    const std::pair<double, const char*> cases[] = {
-        {32, "16"}, {33, "16.5"}, {32.5, "16.25"}, {0, "0"}, {-0.0, "0"}, {-8, "-4"}, {0.1, "0.05"},
-    };
-    for (const auto& [value, text] : cases) EXPECT_EQ(Form1::HalfText(value), text) << value;
-    EXPECT_EQ(Form1::NewOriginCaption(33, 48), "-16.5, 24");
-    EXPECT_EQ(Form1::NewOriginCaption(-0.0, 0.5), "-0, 0.25");
 }
 
 }  // namespace

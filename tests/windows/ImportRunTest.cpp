@@ -317,6 +317,34 @@ TEST_F(ImportRun, CancelBeforeAnyFrameIsAddedKeepsTheSpriteAsItWas) {
     }
 }
 
+// A Cancel while a picture loads in the first pass lets that picture finish
+// and loads no other, wherever the selected entries lie in the list.
+TEST_F(ImportRun, ACancelInTheFirstPassLoadsNoFurtherPicture) {
+    writePictures(kWriters[0], 6, 12, 10);
+    const std::vector<int> selections[] = {{0, 1, 2}, {1, 4}, {0, 5}, {3}};
+    for (const std::vector<int>& selection : selections) {
+        SCOPED_TRACE(::testing::PrintToString(selection));
+        Form4& f = open(12, 10, 0);
+        std::vector<std::string> files;
+        for (int k : selection) files.push_back("p" + std::to_string(k) + ".bmp");
+        select(files);
+        messages.service().shown.clear();
+        cancelled = false;
+        frameSteps.clear();
+        cancelWhen([](Form6& p) { return p.Label2->Caption() == "Loading Picture..."; });
+        f.elboton2_Click();
+
+        ASSERT_TRUE(cancelled);
+        EXPECT_EQ(messages.shown(),
+                  std::vector<std::string>{"Process Aborted By User. Some Pictures Where Not Imported."});
+        ASSERT_TRUE(progress);
+        EXPECT_EQ(progress->Progressbar1->Value(), 1);  // one picture through the first pass
+        EXPECT_TRUE(frameSteps.empty());
+        EXPECT_EQ(spriteDocument().SprHeader.NumFrames, 0);
+        runDeferredDeletes();
+    }
+}
+
 TEST_F(ImportRun, CancelInTheSecondPassKeepsTheFramesAddedSoFar) {
     writePictures(kWriters[0], 5, 12, 10);
     Form4& f = open(12, 10, 0);
@@ -501,8 +529,6 @@ TEST_F(ImportRun, APictureThatDoesNotDecodeLeavesTheDocumentAsItWas) {
     EXPECT_EQ(frameColour(spriteDocument(), 1, 0, 0), picture(1)(0, 0));
 }
 
-// The preview may show an entry no longer selected, of another size: the
-// frames still take the sprite's size.
 // A sprite made with a size no picture can have refuses the import with a
 // message about the size, not about the (good) picture, and keeps everything.
 TEST_F(ImportRun, ASpriteSizeNoPictureCanHaveIsReportedAndChangesNothing) {
@@ -530,6 +556,8 @@ TEST_F(ImportRun, ASpriteSizeNoPictureCanHaveIsReportedAndChangesNothing) {
     }
 }
 
+// The preview may show an entry that is not selected, of another size: the
+// frames take the sprite's size all the same.
 TEST_F(ImportRun, FramesTakeTheSpritesSizeWhateverThePreviewShows) {
     ASSERT_TRUE(writeBmp(dir.file("a.bmp"), 16, 16, solid(0xFF)));
     ASSERT_TRUE(writeBmp(dir.file("b.bmp"), 40, 30, solid(0xFF00)));

@@ -57,8 +57,8 @@ std::size_t mapEntryBytes(const TGAHeader& h) {
 bool hasColorMap(const TGAHeader& h) { return mapEntryBytes(h) != 0 && h.ColorMapLength > 0; }
 
 // Appends `rows` bitmap rows of `stride` bytes to `bits`, each made by
-// `fill(y, row)` in a buffer whose padding stays 0: the bitmap is written
-// once, never zero-filled first.
+// `fill(y, row)` in a buffer whose padding stays 0: each byte of the bitmap
+// is written once.
 template <class Fill>
 void appendRows(Bytes& bits, std::int32_t rows, std::size_t stride, Fill fill) {
     bits.reserve(stride * std::size_t(rows));

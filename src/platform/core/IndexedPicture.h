@@ -30,39 +30,22 @@ struct IndexedPicture {
 };
 
 // The pictures an import keeps between its passes, one for each selected
-// position of its file list, in list order. Each pass walks them along the
-// list from the first.
+// entry of its file list, in list order.
 class KeptPictures {
 public:
-    // One empty picture for each of `positions` (in increasing order), each
-    // with room for `pixels` indices. The room is taken here, all at once,
-    // before the pictures' working memory comes and goes: taken picture by
-    // picture, the two would interleave and leave the memory in pieces.
-    KeptPictures(const std::vector<int>& positions, std::size_t pixels) {
-        kept_.resize(positions.size());
-        for (std::size_t k = 0; k < positions.size(); ++k) {
-            kept_[k].position = positions[k];
-            kept_[k].picture.indices.reserve(pixels);
-        }
+    // `count` empty pictures, each with room for `pixels` indices. The room
+    // is taken here, all at once, before the pictures' working memory comes
+    // and goes: taken picture by picture, the two would interleave and leave
+    // the memory in pieces.
+    KeptPictures(std::size_t count, std::size_t pixels) : pictures_(count) {
+        for (IndexedPicture& picture : pictures_) picture.indices.reserve(pixels);
     }
 
-    // Starts a pass at the first picture.
-    void startPass() { cursor_ = 0; }
-    // The picture kept for `position`, or null when there is none; a pass
-    // asks for its positions in increasing order.
-    IndexedPicture* at(int position) {
-        while (cursor_ < kept_.size() && kept_[cursor_].position < position) ++cursor_;
-        if (cursor_ < kept_.size() && kept_[cursor_].position == position) return &kept_[cursor_].picture;
-        return nullptr;
-    }
+    std::size_t size() const { return pictures_.size(); }
+    IndexedPicture& operator[](std::size_t k) { return pictures_[k]; }
 
 private:
-    struct Kept {
-        int position = 0;
-        IndexedPicture picture;
-    };
-    std::vector<Kept> kept_;
-    std::size_t cursor_ = 0;
+    std::vector<IndexedPicture> pictures_;
 };
 
 }  // namespace vorlet

@@ -24,8 +24,9 @@ namespace {
 // viewport on it, whatever the colours.
 class SameLookWhenDisabled : public QObject {
 public:
-    // The viewport is kept apart: a list being destroyed is no longer a
-    // scroll area when its window's last notices reach the viewport.
+    // The viewport is kept apart: when its window's last notices reach the
+    // viewport of a list being destroyed, the list's scroll-area part is
+    // already gone.
     explicit SameLookWhenDisabled(QAbstractScrollArea& list)
         : QObject(&list), list_(list), viewport_(list.viewport()) {}
     bool eventFilter(QObject* watched, QEvent* event) override {

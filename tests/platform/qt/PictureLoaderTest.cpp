@@ -405,9 +405,9 @@ std::uint64_t colourHash(const std::vector<std::uint32_t>& shown) {
 
 }  // namespace
 
-// Colour masks of 8 bits or fewer are decoded as the decoder reads them:
-// each channel's value v of n bits shows v << (8 - n), whatever its place,
-// and plain 16-bit rows are 5-5-5.
+// Colour masks of 8 bits or fewer are decoded by shifting: each channel's
+// value v of n bits shows v << (8 - n), whatever its place, and plain 16-bit
+// rows are 5-5-5.
 TEST(PictureLoader, ColourMasksOfEightBitsOrFewerKeepTheirDecoding) {
     const MaskCase cases[] = {
         {"5-6-5", 16, {0xF800, 0x07E0, 0x001F}, {0xFFFF, 0x8410, 0x0801},
