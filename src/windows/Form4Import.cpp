@@ -172,7 +172,8 @@ void showImportedFrames(Form1& main) {
 }  // namespace
 
 // The run's two passes and what they share. Both walk the selected entries
-// in list order; each stops at a Cancel, read before every picture. Either
+// in list order; each stops at a Cancel, read before every picture (and, in
+// the first pass, before every entry's turn of the windows). Either
 // gives the position of a picture that does not decode, which ends the run.
 class Form4::ImportPasses {
 public:
@@ -186,10 +187,9 @@ public:
     // The first pass collects every picture's colours and keeps the picture;
     // unless it was cancelled, the collected colours then become the palette.
     std::optional<int> buildPalette() {
-        for (std::size_t k = 0; k < selected_.size() && !progress_.aborted(); ++k) {
-            // Loading a picture takes a while: the progress window gets its
-            // turn before each one.
-            DoEvents();
+        int passed = 0;   // file-list entries given their turn so far
+        for (std::size_t k = 0; k < selected_.size(); ++k) {
+            if (!yieldThrough(passed, selected_[k])) break;
             IndexedPicture& picture = kept_[k];
             if (!loadFrameSized(selected_[k], true, &picture)) return selected_[k];
             progress_.step("Picture Color Lookup...");
@@ -200,6 +200,7 @@ public:
                 CollectPictureColors(buffer2_, picture);
             progress_.advance();
         }
+        if (!progress_.aborted()) yieldThrough(passed, form_.File1->ListCount() - 1);
         if (progress_.aborted()) return std::nullopt;
 
         // The collected colours as one picture, at most 256 of them. Each
@@ -244,6 +245,18 @@ public:
     }
 
 private:
+    // The first pass gives the windows their turn once for every file-list
+    // entry, selected or not, from `passed` through `position`, and stops
+    // before an entry once Cancel has been pressed. False when it stopped;
+    // a Cancel during the last turn still lets that entry's picture load.
+    bool yieldThrough(int& passed, int position) {
+        for (; passed <= position; ++passed) {
+            if (progress_.aborted()) return false;
+            DoEvents();
+        }
+        return true;
+    }
+
     // Loads the picture at `position` into Buffer2 at the frame size, reduced
     // where needed; a reduced picture is also given in `kept`.
     bool loadFrameSized(int position, bool showSteps, IndexedPicture* kept = nullptr) {

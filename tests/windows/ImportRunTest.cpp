@@ -12,6 +12,7 @@
 #include <QPointer>
 
 #include <cstdio>
+#include <filesystem>
 #include <set>
 
 using namespace vorlet;
@@ -343,6 +344,30 @@ TEST_F(ImportRun, ACancelInTheFirstPassLoadsNoFurtherPicture) {
         EXPECT_EQ(spriteDocument().SprHeader.NumFrames, 0);
         runDeferredDeletes();
     }
+}
+
+// The first pass gives the windows a turn for every entry of the file list,
+// selected or not: the same two pictures imported from a longer list yield
+// once more for each further entry, wherever it lies.
+TEST_F(ImportRun, TheFirstPassYieldsOnceForEveryEntryOfTheFileList) {
+    const auto yieldsImporting = [this](std::initializer_list<int> present) {
+        for (const auto& e : std::filesystem::directory_iterator(dir.path())) std::filesystem::remove(e.path());
+        for (int k : present)
+            EXPECT_TRUE(kWriters[0].write(dir.file("p" + std::to_string(k) + ".bmp"), 12, 10, picture(k % 2)));
+        Form4& f = open(12, 10, 0);
+        select({"p1.bmp", "p4.bmp"});
+        messages.service().shown.clear();
+        yields = 0;
+        watch();
+        f.elboton2_Click();
+        EXPECT_EQ(messages.shown(), std::vector<std::string>{"Frames Generated Successfully !"});
+        runDeferredDeletes();
+        return yields;
+    };
+    const long alone = yieldsImporting({1, 4});
+    EXPECT_EQ(yieldsImporting({0, 1, 4}) - alone, 1);
+    EXPECT_EQ(yieldsImporting({1, 2, 3, 4}) - alone, 2);
+    EXPECT_EQ(yieldsImporting({0, 1, 2, 4, 5, 6}) - alone, 4);
 }
 
 TEST_F(ImportRun, CancelInTheSecondPassKeepsTheFramesAddedSoFar) {
