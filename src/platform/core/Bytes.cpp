@@ -394,8 +394,8 @@ static bool reserveRoom(int fd, std::uint64_t size) {
 // old byte is overwritten, so the room is reserved first: a full disk refuses
 // the save with the old bytes whole.
 static bool writeInPlace(const std::string& path, const struct stat& old, const WritePieces& pieces) {
-    // Not waiting to open, as for reading; the name no longer a link, or
-    // no longer the file found, is refused.
+    // Opened without waiting, as for reading. A name that has since become a
+    // link, or now names another file, is refused.
     const int fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat st {};
