@@ -200,7 +200,9 @@ public:
                 CollectPictureColors(buffer2_, picture);
             progress_.advance();
         }
-        if (!progress_.aborted()) yieldThrough(passed, form_.File1->ListCount() - 1);
+        // The entries after the last selected one get their turns too; a
+        // Cancel during any turn of the pass ends the run here.
+        yieldThrough(passed, form_.File1->ListCount() - 1);
         if (progress_.aborted()) return std::nullopt;
 
         // The collected colours as one picture, at most 256 of them. Each
