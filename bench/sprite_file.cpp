@@ -4,6 +4,7 @@
 
 #include "platform/core/Bytes.h"
 #include "platform/core/Messages.h"
+#include "platform/core/SaveFile.h"
 #include "sprite/hlspr.h"
 
 #include <benchmark/benchmark.h>

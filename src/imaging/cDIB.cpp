@@ -2,6 +2,7 @@
 
 #include "platform/core/Bytes.h"
 #include "platform/core/Convert.h"
+#include "platform/core/SaveFile.h"
 
 #include <algorithm>
 #include <cstring>

@@ -2,6 +2,7 @@
 
 #include "platform/core/Convert.h"
 #include "platform/core/Messages.h"
+#include "platform/core/SaveFile.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,6 +8,7 @@
 #include "imaging/formats/SavePCX.h"
 #include "imaging/formats/SaveTGA.h"
 #include "imaging/mDither8bpp.h"
+#include "platform/core/SaveFile.h"
 #include "platform/core/Surface.h"
 #include "sprite/hlspr.h"
 #include "support/TestSupport.h"
@@ -23,8 +24,7 @@
 
 #include <grp.h>
 #include <pwd.h>
-#include <sched.h>
-#include <sys/mount.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
@@ -413,19 +413,21 @@ std::string octal(mode_t mode) {
 class TemporaryModes {
 public:
     TemporaryModes()
-        : previous_(setSaveWrittenHook([this](const std::string& temporary) {
+        : previous_(setSaveHook([this](SaveStep step, int folder, const std::string& name) {
+              if (step != SaveStep::Written) return;
               struct stat st {};
-              seen.push_back(::stat(temporary.c_str(), &st) == 0 ? octal(st.st_mode & 07777)
-                                                                  : "missing");
+              seen.push_back(::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0
+                                 ? octal(st.st_mode & 07777)
+                                 : "missing");
           })) {}
-    ~TemporaryModes() { setSaveWrittenHook(std::move(previous_)); }
+    ~TemporaryModes() { setSaveHook(std::move(previous_)); }
     TemporaryModes(const TemporaryModes&) = delete;
     TemporaryModes& operator=(const TemporaryModes&) = delete;
 
     std::vector<std::string> seen;
 
 private:
-    std::function<void(const std::string&)> previous_;
+    SaveHook previous_;
 };
 
 class ScopedUmask {
@@ -651,45 +653,6 @@ TEST(LinksFifosAndReadOnlyFiles, ASaveKeepsTheFilesOwnerGroupAndNames) {
     }
 }
 
-namespace {
-
-// Runs `body` in a child process with a file system of `bytes` of its own at
-// `folder`, and answers what the child exits with; -1 when no such file
-// system can be made here.
-int onSmallFileSystem(const std::string& folder, std::size_t bytes, const std::function<int()>& body) {
-    const pid_t child = ::fork();
-    if (child == 0) {
-        const std::string size = "size=" + std::to_string(bytes);
-        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            ::mount("tmpfs", folder.c_str(), "tmpfs", 0, size.c_str()) != 0)
-            ::_exit(99);
-        ::_exit(body());
-    }
-    int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -2;
-    return WEXITSTATUS(status) == 99 ? -1 : WEXITSTATUS(status);
-}
-
-// Fills the file system of `folder` to the last byte.
-bool fill(const std::string& folder) {
-    std::FILE* f = std::fopen((folder + "/filler").c_str(), "wb");
-    if (!f) return false;
-    std::vector<char> block(4096, 'x');
-    while (std::fwrite(block.data(), 1, block.size(), f) == block.size()) {
-    }
-    std::fclose(f);
-    // What did not fit in whole blocks, a byte at a time.
-    f = std::fopen((folder + "/filler").c_str(), "ab");
-    if (!f) return false;
-    ::setvbuf(f, nullptr, _IONBF, 0);
-    while (std::fputc('x', f) != EOF) {
-    }
-    std::fclose(f);
-    return true;
-}
-
-}  // namespace
-
 // A file with a second name takes the new bytes in place. On a full disk
 // the save is refused before any old byte changes: both names keep the old
 // bytes whole, the sprite writer says so, and nothing is left beside them.
@@ -701,10 +664,10 @@ TEST(LinksFifosAndReadOnlyFiles, AFullDiskRefusesASaveInPlaceBeforeAnyOldByteCha
         const std::string folder = dir.file("small");
         ASSERT_TRUE(fs::create_directory(folder));
         const bool sprite = std::string(writer.name) == "sprite";
-        const int result = onSmallFileSystem(folder, 64 * 1024, [&] {
+        const int result = test::onScratchFileSystem(folder, "tmpfs", 64 * 1024, [&] {
             const std::string file = folder + "/saved", second = folder + "/second";
-            if (!test::writeFile(file, kOld) || ::link(file.c_str(), second.c_str()) != 0 || !fill(folder))
-                return 10;
+            if (!test::writeFile(file, kOld) || ::link(file.c_str(), second.c_str()) != 0) return 10;
+            test::fill(folder);
             int failures = 0;
             test::ScopedMessages messages;
             if (writer.write(file)) failures |= 1;
@@ -715,14 +678,14 @@ TEST(LinksFifosAndReadOnlyFiles, AFullDiskRefusesASaveInPlaceBeforeAnyOldByteCha
                 if (!readFileBytes(name, now) || now != kOld) failures |= 4;
             }
             if (entriesIn(folder) != 3) failures |= 8;
-            ::unlink((folder + "/filler").c_str());
+            fs::remove_all(folder + "/filler");
             if (!writer.write(file)) failures |= 16;
             Bytes one, two;
             if (!readFileBytes(file, one) || !readFileBytes(second, two) || one == kOld || one != two)
                 failures |= 32;
             return failures;
         });
-        if (result == -1) GTEST_SKIP() << "no file system of its own can be mounted here";
+        if (result == test::kNoScratchFileSystem) GTEST_SKIP() << "no file system of its own can be mounted here";
         EXPECT_EQ(result, 0);
     }
 }

@@ -9,8 +9,14 @@
 #include <memory>
 #include <random>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace vorlet::test {
@@ -104,6 +110,65 @@ bool returnsWithoutAWriter(const std::string& fifo, const std::function<void()>&
     }
     done.get();
     return false;
+}
+
+int inMountNamespace(const std::function<int()>& body) {
+    if (::geteuid() != 0) return kNoScratchFileSystem;
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // What the child mounts lives in its own namespace and goes with it.
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            ::_exit(99);
+        ::_exit(body());
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return 98;
+    return WEXITSTATUS(status) == 99 ? kNoScratchFileSystem : WEXITSTATUS(status);
+}
+
+int onScratchFileSystem(const std::string& at, const std::string& type, std::size_t bytes,
+                        const std::function<int()>& body) {
+    if (::geteuid() != 0) return kNoScratchFileSystem;
+    std::string mountImage;
+    if (type != "tmpfs") {
+        const std::string image = at + ".img";
+        if (!writeFile(image, {}) || ::truncate(image.c_str(), static_cast<off_t>(bytes)) != 0)
+            return kNoScratchFileSystem;
+        const std::string make =
+            "PATH=/usr/sbin:/sbin:$PATH mkfs." + type + " -q -F -m 0 -b 1024 '" + image + "' >/dev/null 2>&1";
+        if (std::system(make.c_str()) != 0) return kNoScratchFileSystem;
+        mountImage = "mount -o loop '" + image + "' '" + at + "' >/dev/null 2>&1";
+    }
+    const std::string size = "size=" + std::to_string(bytes);
+    return inMountNamespace([&] {
+        if (type == "tmpfs" ? ::mount("tmpfs", at.c_str(), "tmpfs", 0, size.c_str()) != 0
+                            : std::system(mountImage.c_str()) != 0)
+            return 99;
+        return body();
+    });
+}
+
+std::size_t fill(const std::string& folder, std::size_t piece) {
+    const std::string filler = joinPath(folder, "filler");
+    ::mkdir(filler.c_str(), 0755);
+    const std::vector<char> block(piece, 'x');
+    std::size_t whole = 0;
+    for (;; ++whole) {
+        const int fd = ::open(joinPath(filler, std::to_string(whole)).c_str(),
+                              O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd < 0) break;
+        const bool complete = ::write(fd, block.data(), piece) == static_cast<ssize_t>(piece);
+        ::close(fd);
+        if (!complete) break;
+    }
+    const int rest = ::open(joinPath(filler, "rest").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (rest >= 0) {
+        while (::write(rest, "x", 1) == 1) {
+        }
+        ::close(rest);
+    }
+    return whole;
 }
 
 }  // namespace vorlet::test

@@ -76,6 +76,26 @@ bool makeFifo(const std::string& path);
 // gets a writer so the call, and the test, can end, and the answer is false.
 bool returnsWithoutAWriter(const std::string& fifo, const std::function<void()>& call);
 
+// Runs `body` in a child process, as root, with a mount namespace of its own
+// that goes with it. Answers what `body` returns (0 to 98), or
+// kNoScratchFileSystem when the child cannot have one here.
+inline constexpr int kNoScratchFileSystem = -1;
+int inMountNamespace(const std::function<int()>& body);
+
+// Runs `body` in a child process with a file system of its own mounted at
+// the existing folder `at`: "tmpfs" of `bytes`, or "ext2" or "ext4" with
+// 1 KiB blocks on an image of `bytes` made beside the folder. Answers what
+// `body` returns (0 to 98), or kNoScratchFileSystem when none can be mounted
+// here (mounting takes root).
+int onScratchFileSystem(const std::string& at, const std::string& type, std::size_t bytes,
+                        const std::function<int()>& body);
+
+// Fills the file system that holds `folder` to the last byte: files of
+// `piece` bytes in folder/filler, named 0, 1, 2..., then one more written a
+// byte at a time. Answers how many whole pieces were written; removing k of
+// them frees exactly k pieces of room.
+std::size_t fill(const std::string& folder, std::size_t piece = 4096);
+
 // 64-bit FNV-1a of `n` bytes, going on from `h`: the hash the pinned
 // outputs are written in.
 inline constexpr std::uint64_t kFnvStart = 14695981039346656037ull;

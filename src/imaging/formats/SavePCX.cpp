@@ -2,6 +2,7 @@
 
 #include "imaging/formats/PcxFormat.h"
 #include "imaging/formats/SurfaceCapture.h"
+#include "platform/core/SaveFile.h"
 
 namespace vorlet {
 

@@ -1,10 +1,9 @@
 #pragma once
 // Byte-level file access: exact-length little-endian reads from a bounded
-// buffer, whole-file reads of regular files, and safe replacement of a file.
+// buffer, whole-file reads of regular files, and writes of pieces.
 
 #include <cstdint>
 #include <cstring>
-#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -108,36 +107,9 @@ private:
 bool readFileBytes(const std::string& path, Bytes& out,
                    std::uint64_t maxSize = std::uint64_t(1) << 31);
 
-// Saves `data` as the file `path`, so that the old file survives any
-// failure and keeps what the user did not ask to change. The new bytes go to
-// a temporary file in the same folder, which takes the old file's owner,
-// group and mode and is renamed over it; file and folder are flushed to the
-// disk before success is reported. Where a new file cannot keep them (a file
-// of another user, a group the user is not in, a file with more than one
-// name, a folder that takes no new file), the bytes are written into the
-// file itself once the disk has room for all of them. The saved file never
-// has set-user-ID or set-group-ID; a new one gets what the umask leaves of
-// 0644, and until its bytes are written it is its owner's alone.
-// A symbolic link is followed to the file it names (created when missing),
-// and the link stays; in a sticky folder open to everyone only a link of the
-// user's or of the folder's owner is followed. Refuses a target that is not
-// a regular file (a directory, FIFO or device, after links), one the user may
-// not write, and, for root, one whose mode has no write bit.
-// Returns false (and leaves no temporary file) on any failure.
-bool saveFileBytes(const std::string& path, const WritePieces& pieces);
-inline bool saveFileBytes(const std::string& path, const void* data, std::size_t size) {
-    return saveFileBytes(path, WritePieces{{static_cast<const std::uint8_t*>(data), size}});
-}
-inline bool saveFileBytes(const std::string& path, const Bytes& data) {
-    return saveFileBytes(path, data.data(), data.size());
-}
-
-// Run with the path a save writes (its temporary file, or the file itself)
-// once the new bytes are in it, before it gets its final owner, mode and
-// name, so tests can look at the file as others would find it during a save.
-// An empty function removes it; returns the previous one.
-std::function<void(const std::string& written)> setSaveWrittenHook(
-    std::function<void(const std::string& written)> hook);
+// Writes all of the pieces, one after another, at `offset` of the open file
+// `fd`. False on a write error.
+bool writeAllAt(int fd, std::uint64_t offset, const WritePieces& pieces);
 
 // Literal file-system checks: the name is a name, never a pattern.
 bool fileExists(const std::string& path);    // a regular file

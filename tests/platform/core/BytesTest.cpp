@@ -71,59 +71,6 @@ TEST(Files, AnOpenFileReadsWithoutTheNoWaitFlag) {
     EXPECT_EQ(flags & O_NONBLOCK, 0);
 }
 
-TEST(Files, ReplaceKeepsOldFileWhenTheWriteCannotHappen) {
-    test::TempDir dir;
-    const std::string target = dir.file("t.bin");
-    ASSERT_TRUE(saveFileBytes(target, Bytes{1, 2, 3, 4, 5}));
-    ASSERT_TRUE(saveFileBytes(target, Bytes{9}));  // shorter: no old tail survives
-    Bytes out;
-    ASSERT_TRUE(readFileBytes(target, out));
-    EXPECT_EQ(out, Bytes{9});
-
-    // Parent is a regular file: nothing can be created there.
-    EXPECT_FALSE(saveFileBytes(joinPath(target, "child"), Bytes{1}));
-    // Target is a directory: refused, directory left alone.
-    EXPECT_FALSE(saveFileBytes(dir.path(), Bytes{1}));
-    EXPECT_TRUE(folderExists(dir.path()));
-    ASSERT_TRUE(readFileBytes(target, out));
-    EXPECT_EQ(out, Bytes{9});
-}
-
-// Written in place, a file takes exactly the new bytes under both names,
-// shorter or longer than before.
-TEST(Files, AFileWithTwoNamesTakesTheNewBytesUnderBoth) {
-    test::TempDir dir;
-    const std::string target = dir.file("t.bin"), second = dir.file("second.bin");
-    ASSERT_TRUE(test::writeFile(target, {1, 2, 3, 4, 5}));
-    ASSERT_EQ(::link(target.c_str(), second.c_str()), 0);
-    for (const Bytes& now : {Bytes{9}, Bytes(10000, 7), Bytes{}}) {
-        ASSERT_TRUE(saveFileBytes(target, now)) << now.size();
-        for (const std::string& name : {target, second}) {
-            Bytes out;
-            ASSERT_TRUE(readFileBytes(name, out));
-            EXPECT_EQ(out, now) << name << ", " << now.size();
-        }
-    }
-}
-
-TEST(Files, ReplaceWorksForNamesNearTheLengthLimit) {
-    // The temporary file beside the target must not need a longer name than
-    // the folder allows: a target the system accepts can always be written.
-    test::TempDir dir;
-    for (std::size_t length : {200u, 240u, 255u}) {
-        const std::string target = dir.file(std::string(length, 'n'));
-        ASSERT_TRUE(test::writeFile(target, {1, 2}));
-        EXPECT_TRUE(saveFileBytes(target, Bytes{7})) << length;
-        Bytes out;
-        ASSERT_TRUE(readFileBytes(target, out));
-        EXPECT_EQ(out, Bytes{7}) << length;
-    }
-    // Only the three targets are there: no temporary file was left behind.
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
-                            std::filesystem::directory_iterator()),
-              3);
-}
-
 TEST(Files, ExistsAndRemoveAreLiteral) {
     test::TempDir dir;
     ASSERT_TRUE(test::writeFile(dir.file("a*"), {1}));

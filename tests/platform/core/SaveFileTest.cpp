@@ -1,0 +1,302 @@
+#include "platform/core/SaveFile.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <iterator>
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+using namespace vorlet;
+namespace fs = std::filesystem;
+
+TEST(SaveFile, ReplaceKeepsOldFileWhenTheWriteCannotHappen) {
+    test::TempDir dir;
+    const std::string target = dir.file("t.bin");
+    ASSERT_TRUE(saveFileBytes(target, Bytes{1, 2, 3, 4, 5}));
+    ASSERT_TRUE(saveFileBytes(target, Bytes{9}));  // shorter: no old tail survives
+    Bytes out;
+    ASSERT_TRUE(readFileBytes(target, out));
+    EXPECT_EQ(out, Bytes{9});
+
+    // Parent is a regular file: nothing can be created there.
+    EXPECT_FALSE(saveFileBytes(joinPath(target, "child"), Bytes{1}));
+    // Target is a directory: refused, directory left alone.
+    EXPECT_FALSE(saveFileBytes(dir.path(), Bytes{1}));
+    EXPECT_TRUE(folderExists(dir.path()));
+    ASSERT_TRUE(readFileBytes(target, out));
+    EXPECT_EQ(out, Bytes{9});
+}
+
+// Written in place, a file takes exactly the new bytes under both names,
+// shorter or longer than before.
+TEST(SaveFile, AFileWithTwoNamesTakesTheNewBytesUnderBoth) {
+    test::TempDir dir;
+    const std::string target = dir.file("t.bin"), second = dir.file("second.bin");
+    ASSERT_TRUE(test::writeFile(target, {1, 2, 3, 4, 5}));
+    ASSERT_EQ(::link(target.c_str(), second.c_str()), 0);
+    for (const Bytes& now : {Bytes{9}, Bytes(10000, 7), Bytes{}}) {
+        ASSERT_TRUE(saveFileBytes(target, now)) << now.size();
+        for (const std::string& name : {target, second}) {
+            Bytes out;
+            ASSERT_TRUE(readFileBytes(name, out));
+            EXPECT_EQ(out, now) << name << ", " << now.size();
+        }
+    }
+}
+
+TEST(SaveFile, ReplaceWorksForNamesNearTheLengthLimit) {
+    // The temporary file beside the target must not need a longer name than
+    // the folder allows: a target the system accepts can always be written.
+    test::TempDir dir;
+    for (std::size_t length : {200u, 240u, 255u}) {
+        const std::string target = dir.file(std::string(length, 'n'));
+        ASSERT_TRUE(test::writeFile(target, {1, 2}));
+        EXPECT_TRUE(saveFileBytes(target, Bytes{7})) << length;
+        Bytes out;
+        ASSERT_TRUE(readFileBytes(target, out));
+        EXPECT_EQ(out, Bytes{7}) << length;
+    }
+    // Only the three targets are there: no temporary file was left behind.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                            std::filesystem::directory_iterator()),
+              3);
+}
+
+
+namespace {
+
+const Bytes kOld = {'o', 'l', 'd'};
+const Bytes kNew = {'n', 'e', 'w', '!'};
+
+// Installs a save hook for the lifetime of the object.
+class ScopedSaveHook {
+public:
+    explicit ScopedSaveHook(SaveHook hook) : previous_(setSaveHook(std::move(hook))) {}
+    ~ScopedSaveHook() { setSaveHook(std::move(previous_)); }
+    ScopedSaveHook(const ScopedSaveHook&) = delete;
+    ScopedSaveHook& operator=(const ScopedSaveHook&) = delete;
+
+private:
+    SaveHook previous_;
+};
+
+Bytes contentOf(const std::string& path) {
+    Bytes bytes;
+    EXPECT_TRUE(readFileBytes(path, bytes)) << path;
+    return bytes;
+}
+
+struct stat lookAt(const std::string& path) {
+    struct stat st {};
+    EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
+    return st;
+}
+
+std::size_t entriesIn(const std::string& folder) {
+    return static_cast<std::size_t>(
+        std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
+}
+
+// The user a planted link or file belongs to: `nobody` when root runs the
+// tests, else whoever runs them.
+uid_t otherUser() {
+    const passwd* pw = ::getpwnam("nobody");
+    return ::geteuid() == 0 && pw ? pw->pw_uid : ::geteuid();
+}
+
+}  // namespace
+
+// Between the look at the name and the first write, another process puts a
+// link or another file in its place. A link is never followed: over a new
+// name the save replaces it with the saver's own file; where the name held a
+// file, the save is refused. Another file put there is never written either.
+// The file the link names keeps its bytes, owner and mode.
+TEST(SaveFile, NothingPutInTheNamesPlaceAfterTheLookIsWrittenThrough) {
+    enum class Put { Link, LinkToTheFile, OtherFile };
+    struct SwapCase {
+        const char* name;
+        bool existed;   // the name held a file when it was looked at
+        bool twoNames;  // that file has a second name, so the bytes go into it
+        Put put;
+        bool saved;
+        std::size_t entries;  // in the folder afterwards
+    };
+    const SwapCase cases[] = {
+        {"a link at a new name", false, false, Put::Link, true, 2},
+        {"a link in the place of a file", true, false, Put::Link, false, 2},
+        {"a link in the place of a file with two names", true, true, Put::Link, false, 3},
+        {"a link to the file itself in the place of a file with two names", true, true, Put::LinkToTheFile,
+         false, 4},
+        {"another file in the place of a file", true, false, Put::OtherFile, false, 2},
+        {"another file in the place of a file with two names", true, true, Put::OtherFile, false, 3},
+    };
+    const uid_t other = otherUser();
+    const mode_t mask = ::umask(022);
+    for (const SwapCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        const std::string name = dir.file("saved"), victim = dir.file("victim"), second = dir.file("second");
+        const Bytes kOther = {'o', 't', 'h', 'e', 'r'};
+        ASSERT_TRUE(test::writeFile(victim, kOld));
+        ASSERT_EQ(::chown(victim.c_str(), other, other), 0);
+        ASSERT_EQ(::chmod(victim.c_str(), 0666), 0);
+        if (c.existed) {
+            ASSERT_TRUE(test::writeFile(name, kOld));
+        }
+        if (c.twoNames) {
+            ASSERT_EQ(::link(name.c_str(), second.c_str()), 0);
+        }
+        if (c.put == Put::OtherFile) {
+            ASSERT_TRUE(test::writeFile(dir.file("other"), kOther));
+        }
+        int looks = 0;
+        const ScopedSaveHook hook([&](SaveStep step, int folder, const std::string& at) {
+            if (step != SaveStep::Looked || looks++ > 0) return;
+            if (c.put == Put::OtherFile) {
+                ASSERT_EQ(::renameat(folder, "other", folder, at.c_str()), 0);
+                return;
+            }
+            if (c.put == Put::LinkToTheFile) {
+                ASSERT_EQ(::renameat(folder, at.c_str(), folder, "moved"), 0);
+            } else {
+                ::unlinkat(folder, at.c_str(), 0);
+            }
+            const std::string target = c.put == Put::Link ? victim : "moved";
+            ASSERT_EQ(::symlinkat(target.c_str(), folder, at.c_str()), 0);
+            ASSERT_EQ(::fchownat(folder, at.c_str(), other, other, AT_SYMLINK_NOFOLLOW), 0);
+        });
+
+        EXPECT_EQ(saveFileBytes(name, kNew), c.saved);
+
+        EXPECT_EQ(looks, 1);
+        EXPECT_EQ(contentOf(victim), kOld);
+        const struct stat kept = lookAt(victim);
+        EXPECT_EQ(kept.st_uid, other);
+        EXPECT_EQ(kept.st_mode & 07777, 0666u);
+        const struct stat now = lookAt(name);
+        if (c.saved) {
+            ASSERT_TRUE(S_ISREG(now.st_mode));
+            EXPECT_EQ(contentOf(name), kNew);
+            EXPECT_EQ(now.st_uid, ::geteuid());
+            EXPECT_EQ(now.st_mode & 07777, 0644u);
+        } else if (c.put == Put::OtherFile) {
+            EXPECT_EQ(contentOf(name), kOther);
+        } else {
+            EXPECT_TRUE(S_ISLNK(now.st_mode));
+            EXPECT_EQ(contentOf(name), kOld);
+        }
+        if (c.twoNames) {
+            EXPECT_EQ(contentOf(second), kOld);
+        }
+        EXPECT_EQ(entriesIn(dir.path()), c.entries);
+    }
+    ::umask(mask);
+}
+
+namespace {
+
+// A pattern of `size` bytes that differs with `seed`.
+Bytes patterned(std::size_t size, std::uint8_t seed) {
+    Bytes bytes(size);
+    for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<std::uint8_t>(seed + i * 7 + i / 4093);
+    return bytes;
+}
+
+std::uint64_t freeBytes(const std::string& folder) {
+    struct statvfs fs {};
+    if (::statvfs(folder.c_str(), &fs) != 0) return 0;
+    return std::uint64_t(fs.f_bfree) * fs.f_frsize;
+}
+
+}  // namespace
+
+// A file with a second name takes the new bytes in place. When that save is
+// refused, whether the disk is nearly full or a write fails part way, and
+// whether or not the file system can set room aside first, both names keep
+// every old byte, the room the save took is free again, and the file's
+// set-ID bits are gone all the same: they were dropped before the first write.
+TEST(SaveFile, ASaveInPlaceThatIsRefusedLeavesTheOldBytesAndTheRoom) {
+    constexpr std::size_t kMiB = 1024 * 1024, kPiece = 8 * 1024;
+    struct RefusalCase {
+        const char* name;
+        const char* type;        // of the file system
+        std::size_t room;        // left free for the save, in pieces; all when kAll
+        rlim_t fileSizeLimit;    // a limit on file sizes that fails the writes; none when 0
+    };
+    constexpr std::size_t kAll = ~std::size_t(0);
+    const RefusalCase cases[] = {
+        // Room for the new data but not for the blocks that map it.
+        {"ext2, room for less than the file grows by", "ext2", 2 * kMiB / kPiece - 1, 0},
+        {"ext2, full", "ext2", 0, 0},
+        {"ext4, room for less than the file grows by", "ext4", kMiB / kPiece, 0},
+        {"ext4, a write error", "ext4", kAll, 2 * kMiB},
+        {"tmpfs, room for less than the file grows by", "tmpfs", kMiB / kPiece, 0},
+    };
+    const Bytes before = patterned(kMiB, 1), after = patterned(3 * kMiB, 2);
+    for (const RefusalCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        const std::string folder = dir.file("disk");
+        ASSERT_TRUE(fs::create_directory(folder));
+        const int result = test::onScratchFileSystem(folder, c.type, 8 * kMiB, [&] {
+            const std::string file = folder + "/saved", second = folder + "/second";
+            if (!test::writeFile(file, before) || ::link(file.c_str(), second.c_str()) != 0 ||
+                ::chmod(file.c_str(), 06755) != 0)
+                return 90;
+            if (c.room != kAll) {
+                const std::size_t pieces = test::fill(folder, kPiece);
+                if (pieces < c.room) return 91;
+                for (std::size_t i = 0; i < c.room; ++i)
+                    fs::remove(folder + "/filler/" + std::to_string(i));
+            }
+            if (c.fileSizeLimit) {
+                ::signal(SIGXFSZ, SIG_IGN);
+                const rlimit limit{c.fileSizeLimit, c.fileSizeLimit};
+                if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 92;
+            }
+            const std::uint64_t room = freeBytes(folder);
+            const std::size_t entries = entriesIn(folder);
+            int failures = 0;
+            if (saveFileBytes(file, after)) failures |= 1;
+            Bytes now;
+            for (const std::string& name : {file, second})
+                if (!readFileBytes(name, now) || now != before) failures |= 2;
+            // A little may stay with the file's own bookkeeping.
+            if (freeBytes(folder) + 16 * 1024 < room) failures |= 4;
+            struct stat st {};
+            if (::stat(file.c_str(), &st) != 0 || (st.st_mode & 07777) != 0755) failures |= 8;
+            if (entriesIn(folder) != entries) failures |= 16;
+            return failures;
+        });
+        if (result == test::kNoScratchFileSystem) GTEST_SKIP() << "no " << c.type << " file system can be mounted here";
+        // 1: saved; 2: old bytes changed; 4: room kept; 8: set-ID bits kept; 16: files left.
+        EXPECT_EQ(result, 0);
+    }
+}
+
+// A rename over a name that a mount holds is refused; the bytes then go into
+// the mounted file, which is what the name shows.
+TEST(SaveFile, AFileMountedOverTheNameTakesTheBytesInPlace) {
+    test::TempDir dir;
+    const std::string mounted = dir.file("mounted"), name = dir.file("saved");
+    ASSERT_TRUE(test::writeFile(mounted, kOld));
+    ASSERT_TRUE(test::writeFile(name, {'u', 'n', 'd', 'e', 'r'}));
+    const int result = test::inMountNamespace([&] {
+        if (::mount(mounted.c_str(), name.c_str(), nullptr, MS_BIND, nullptr) != 0) return 99;
+        return saveFileBytes(name, kNew) ? 0 : 1;
+    });
+    if (result == test::kNoScratchFileSystem) GTEST_SKIP() << "no file can be mounted over another here";
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(contentOf(mounted), kNew);
+    EXPECT_EQ(contentOf(name), (Bytes{'u', 'n', 'd', 'e', 'r'}));
+    EXPECT_EQ(entriesIn(dir.path()), 2u);
+}
