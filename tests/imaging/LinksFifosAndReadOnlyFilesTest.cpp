@@ -20,6 +20,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 
 #include <grp.h>
@@ -28,6 +29,7 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 using namespace vorlet;
@@ -748,6 +750,199 @@ TEST(LinksFifosAndReadOnlyFiles, ASaveFollowsNoOtherUsersLinkInASharedStickyFold
                 ASSERT_TRUE(readFileBytes(target, now));
                 EXPECT_EQ(now, c.followed ? fresh : kOld);
             }
+        }
+    }
+}
+
+// A link to a folder in the middle of the path is judged as a last one is:
+// in a sticky folder open to everyone, another user's link is refused and
+// nothing is written where it leads, over an existing name or as a new one;
+// the saver's own link there, the folder owner's, and a link in an ordinary
+// folder are followed. As root and as an ordinary user.
+TEST(LinksFifosAndReadOnlyFiles, ASaveFollowsNoOtherUsersFolderLinkOnThePath) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can make links of other users";
+    const std::optional<User> nobody = ordinaryUser();
+    if (!nobody) GTEST_SKIP() << "there is no user 'nobody' to save as";
+    enum class Owner { Saver, Other };
+    struct FolderLinkCase {
+        const char* name;
+        mode_t folderMode;
+        Owner folderOwner;
+        Owner linkOwner;
+        bool newName;
+        bool followed;
+    };
+    const FolderLinkCase cases[] = {
+        {"another user's link in a sticky open folder, to an existing name", 01777, Owner::Saver, Owner::Other,
+         false, false},
+        {"another user's link in a sticky open folder, to a new name", 01777, Owner::Saver, Owner::Other, true,
+         false},
+        {"the saver's own link in a sticky open folder", 01777, Owner::Other, Owner::Saver, false, true},
+        {"the folder owner's link in its sticky open folder", 01777, Owner::Other, Owner::Other, true, true},
+        {"another user's link in an ordinary folder", 0755, Owner::Other, Owner::Other, false, true},
+    };
+    for (const User& saver : {kRoot, *nobody}) {
+        // Whoever the saver is not: `nobody` for root, another user for `nobody`.
+        const User other = saver.uid == 0 ? *nobody : kOther;
+        for (const Writer& writer : writers()) {
+            const Bytes fresh = newFileOf(writer);
+            for (const FolderLinkCase& c : cases) {
+                SCOPED_TRACE(std::string(saver.uid == 0 ? "root, " : "nobody, ") + writer.name + ", " + c.name);
+                test::TempDir dir;
+                const std::string shared = dir.file("shared"), real = dir.file("real");
+                const User& folderOwner = c.folderOwner == Owner::Saver ? saver : other;
+                const User& linkOwner = c.linkOwner == Owner::Saver ? saver : other;
+                ASSERT_TRUE(fs::create_directory(shared));
+                giveTo(shared, folderOwner.uid, folderOwner.gid, c.folderMode);
+                ASSERT_TRUE(fs::create_directory(real));
+                giveTo(real, saver.uid, saver.gid, 0755);
+                const std::string kept = real + "/saved";
+                ASSERT_TRUE(test::writeFile(kept, kOld));
+                giveTo(kept, saver.uid, saver.gid, 0644);
+                fs::create_symlink(real, shared + "/dir");
+                ASSERT_EQ(::lchown((shared + "/dir").c_str(), linkOwner.uid, linkOwner.gid), 0);
+                const std::string name = c.newName ? "new" : "saved";
+
+                const int answer = writeAs(saver, writer, shared + "/dir/" + name);
+
+                const bool sprite = std::string(writer.name) == "sprite";
+                EXPECT_EQ(answer, c.followed ? 1 : (sprite ? 2 : 0));
+                EXPECT_EQ(entriesIn(shared), 1u);
+                EXPECT_EQ(entriesIn(real), c.followed && c.newName ? 2u : 1u);
+                Bytes now;
+                ASSERT_TRUE(readFileBytes(kept, now));
+                EXPECT_EQ(now, c.followed && !c.newName ? fresh : kOld);
+                if (c.followed && c.newName) {
+                    ASSERT_TRUE(readFileBytes(real + "/new", now));
+                    EXPECT_EQ(now, fresh);
+                    EXPECT_EQ(factsOf(real + "/new").uid, saver.uid);
+                }
+            }
+        }
+    }
+}
+
+namespace {
+
+// A POSIX ACL as the system stores it in the attribute system.posix_acl_access.
+struct AclEntry {
+    std::uint16_t tag;
+    std::uint16_t perm;
+    std::uint32_t id;
+};
+constexpr std::uint16_t kUserObj = 0x01, kUser = 0x02, kGroupObj = 0x04, kMask = 0x10, kOtherEntry = 0x20;
+constexpr std::uint32_t kNoId = 0xFFFFFFFFu;
+
+std::string aclValue(const std::vector<AclEntry>& entries) {
+    ByteWriter w;
+    w.u32(2);
+    for (const AclEntry& e : entries) {
+        w.u16(e.tag);
+        w.u16(e.perm);
+        w.u32(e.id);
+    }
+    return std::string(w.bytes().begin(), w.bytes().end());
+}
+
+// Every extended attribute of `path`, by name.
+std::map<std::string, std::string> attributesOf(const std::string& path) {
+    std::map<std::string, std::string> all;
+    std::string names(65536, '\0');
+    const ssize_t size = ::llistxattr(path.c_str(), names.data(), names.size());
+    EXPECT_GE(size, 0) << path;
+    for (std::size_t at = 0; size > 0 && at < std::size_t(size); at += std::strlen(names.data() + at) + 1) {
+        const char* name = names.data() + at;
+        std::string value(65536, '\0');
+        const ssize_t got = ::lgetxattr(path.c_str(), name, value.data(), value.size());
+        EXPECT_GE(got, 0) << name;
+        value.resize(std::size_t(std::max<ssize_t>(got, 0)));
+        all[name] = value;
+    }
+    return all;
+}
+
+}  // namespace
+
+// A saved file keeps its ACL and its extended attributes, saved by root or
+// by its owner, and nobody gains a right: a file without an ACL gains none
+// from its folder's default one. A file whose attributes its saver may not
+// read takes the bytes in place, which keeps them.
+TEST(LinksFifosAndReadOnlyFiles, ASaveKeepsTheFilesAclAndAttributes) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can make files of other users to save";
+    const std::optional<User> nobody = ordinaryUser();
+    if (!nobody) GTEST_SKIP() << "there is no user 'nobody' to save as";
+    const User user = *nobody;
+    constexpr gid_t kUsers = 100;
+    // rw for the owner and another user, nothing for the group or others: the
+    // mode shows the mask, 0660, though the group may not read.
+    const std::string ownerAndOther = aclValue({{kUserObj, 6, kNoId},
+                                                {kUser, 6, kOther.uid},
+                                                {kGroupObj, 0, kNoId},
+                                                {kMask, 6, kNoId},
+                                                {kOtherEntry, 0, kNoId}});
+    const std::string folderDefault = aclValue({{kUserObj, 7, kNoId},
+                                                {kUser, 7, user.uid},
+                                                {kGroupObj, 5, kNoId},
+                                                {kMask, 7, kNoId},
+                                                {kOtherEntry, 5, kNoId}});
+    struct AclCase {
+        const char* name;
+        User saver;
+        User owner;
+        gid_t group;
+        mode_t mode;
+        const std::string* acl;         // the file's ACL, if any
+        const std::string* folderAcl;   // the folder's default ACL, if any
+        bool inPlace;
+    };
+    const AclCase cases[] = {
+        {"root's file with an ACL, saved by root", kRoot, kRoot, kUsers, 0600, &ownerAndOther, nullptr, false},
+        {"a user's file with an ACL, saved by its owner", user, user, user.gid, 0600, &ownerAndOther, nullptr,
+         false},
+        {"root's file without an ACL in a folder with a default ACL", kRoot, kRoot, 0, 0644, nullptr,
+         &folderDefault, false},
+        {"a file its owner may write but not read", user, user, user.gid, 0200, nullptr, nullptr, true},
+    };
+    for (const Writer& writer : writers()) {
+        const Bytes fresh = newFileOf(writer);
+        for (const AclCase& c : cases) {
+            SCOPED_TRACE(std::string(writer.name) + ", " + c.name);
+            test::TempDir dir;
+            const std::string folder = dir.file("f"), file = folder + "/saved";
+            ASSERT_TRUE(fs::create_directory(folder));
+            giveTo(folder, c.owner.uid, c.owner.gid, 0755);
+            ASSERT_TRUE(test::writeFile(file, kOld));
+            giveTo(file, c.owner.uid, c.group, c.mode);
+            const std::string note = "kept by every save";
+            if (::setxattr(file.c_str(), "user.note", note.data(), note.size(), 0) != 0)
+                GTEST_SKIP() << "this file system keeps no user attributes (" << std::strerror(errno) << ")";
+            if (c.acl) {
+                ASSERT_EQ(::setxattr(file.c_str(), "system.posix_acl_access", c.acl->data(), c.acl->size(), 0), 0)
+                    << std::strerror(errno);
+            }
+            if (c.folderAcl) {
+                ASSERT_EQ(::setxattr(folder.c_str(), "system.posix_acl_default", c.folderAcl->data(),
+                                     c.folderAcl->size(), 0),
+                          0)
+                    << std::strerror(errno);
+            }
+            const auto attributes = attributesOf(file);
+            const FileFacts before = factsOf(file);
+            const ScopedUmask mask(022);
+
+            EXPECT_EQ(writeAs(c.saver, writer, file), 1);
+
+            const FileFacts after = factsOf(file);
+            EXPECT_EQ(after.ino == before.ino, c.inPlace);
+            EXPECT_EQ(after.uid, before.uid);
+            EXPECT_EQ(after.gid, before.gid);
+            EXPECT_EQ(octal(after.mode), octal(before.mode));
+            EXPECT_EQ(attributesOf(file), attributes);
+            ::chmod(file.c_str(), 0600);
+            Bytes now;
+            ASSERT_TRUE(readFileBytes(file, now));
+            EXPECT_EQ(now, fresh);
+            EXPECT_EQ(entriesIn(folder), 1u);
         }
     }
 }
