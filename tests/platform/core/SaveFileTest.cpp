@@ -37,14 +37,19 @@ TEST(SaveFile, ReplaceKeepsOldFileWhenTheWriteCannotHappen) {
 }
 
 // Written in place, a file takes exactly the new bytes under both names,
-// shorter or longer than before.
+// shorter or longer than before, and loses its set-ID bits (which a write by
+// root would keep).
 TEST(SaveFile, AFileWithTwoNamesTakesTheNewBytesUnderBoth) {
     test::TempDir dir;
     const std::string target = dir.file("t.bin"), second = dir.file("second.bin");
     ASSERT_TRUE(test::writeFile(target, {1, 2, 3, 4, 5}));
     ASSERT_EQ(::link(target.c_str(), second.c_str()), 0);
     for (const Bytes& now : {Bytes{9}, Bytes(10000, 7), Bytes{}}) {
+        ASSERT_EQ(::chmod(target.c_str(), 06755), 0);
         ASSERT_TRUE(saveFileBytes(target, now)) << now.size();
+        struct stat st {};
+        ASSERT_EQ(::stat(second.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0755u) << now.size();
         for (const std::string& name : {target, second}) {
             Bytes out;
             ASSERT_TRUE(readFileBytes(name, out));
