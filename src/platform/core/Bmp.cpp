@@ -137,7 +137,7 @@ void expandColourMasks(const std::uint8_t* rows, std::int32_t width, std::int32_
                        const ColourMasks& masks, std::uint8_t* out) {
     const Channel red(masks[0]), green(masks[1]), blue(masks[2]);
     const std::size_t w = std::size_t(width), bytes = std::size_t(bitCount) / 8;
-    const std::size_t stride = (w * bytes + 3) / 4 * 4;
+    const std::size_t stride = std::size_t(bmpRowBytes(width, bitCount));
     for (std::size_t y = 0; y < std::size_t(height); ++y) {
         const std::uint8_t* from = rows + y * stride;
         for (std::size_t x = 0; x < w; ++x, from += bytes, out += 4) {
@@ -174,7 +174,7 @@ bool expandRunLengthFile(const std::uint8_t* data, std::size_t size, const Layou
                          std::int32_t(b.height), fourBit, indices))
         return false;
     const std::size_t width = std::size_t(b.width), height = std::size_t(b.height);
-    const std::size_t stride = (width * info.bitCount + 31) / 32 * 4;
+    const std::size_t stride = std::size_t(bmpRowBytes(b.width, info.bitCount));
     plain.assign(data, data + b.pixelOffset);
     plain.resize(b.pixelOffset + stride * height, 0);
     BmpHeaders plainHeaders = b.headers;
@@ -266,7 +266,7 @@ BmpCheck checkBmp(const std::uint8_t* data, std::size_t size, std::int32_t width
     case kBmpAlphaBitFields: {
         // The rows' length follows from the header: a file that stops short
         // of it would leave the missing rows undefined.
-        const std::int64_t stride = (b.width * info.bitCount + 31) / 32 * 4;
+        const std::int64_t stride = bmpRowBytes(b.width, info.bitCount);
         if (std::int64_t(size) < std::int64_t(b.pixelOffset) + stride * b.height) return BmpCheck::Refused;
         return expandWideColourMasks(data, size, b, plain) ? BmpCheck::Expanded : BmpCheck::AsItIs;
     }

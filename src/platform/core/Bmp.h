@@ -21,6 +21,12 @@ inline constexpr std::size_t kBmpHeadersSize = kBmpFileHeaderSize + kBmpInfoHead
 inline constexpr std::uint32_t kBmpRgb = 0, kBmpRle8 = 1, kBmpRle4 = 2, kBmpBitFields = 3,
                                kBmpAlphaBitFields = 6;
 
+// Bytes in one row of a BMP's pixels: `width` pixels of `bitsPerPixel`
+// bits, padded to a multiple of 4 bytes. The same rows make a DIB section.
+constexpr std::int64_t bmpRowBytes(std::int64_t width, std::int64_t bitsPerPixel) {
+    return (width * bitsPerPixel + 31) / 32 * 4;
+}
+
 struct BmpFileHeader {
     char type[2] = {};  // "BM"
     std::int32_t fileSize = 0;
