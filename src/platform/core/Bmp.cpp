@@ -52,6 +52,27 @@ void writeBmpHeaders(const BmpHeaders& headers, std::uint8_t* out) {
     std::copy(w.bytes().begin(), w.bytes().end(), out);
 }
 
+BmpInfoHeader plainBmpInfoHeader(std::int32_t width, std::int32_t height, std::uint16_t bitCount) {
+    BmpInfoHeader info;
+    info.size = std::uint32_t(kBmpInfoHeaderSize);
+    info.width = width;
+    info.height = height;
+    info.planes = 1;
+    info.bitCount = bitCount;
+    info.compression = kBmpRgb;
+    return info;
+}
+
+BmpHeaders bmpHeaders(const BmpInfoHeader& info, std::size_t tableBytes, std::size_t pixelBytes) {
+    BmpHeaders headers;
+    headers.file.type[0] = 'B';
+    headers.file.type[1] = 'M';
+    headers.file.pixelOffset = std::int32_t(kBmpHeadersSize + tableBytes);
+    headers.file.fileSize = std::int32_t(kBmpHeadersSize + tableBytes + pixelBytes);
+    headers.info = info;
+    return headers;
+}
+
 bool expandRunLength(const std::uint8_t* s, std::size_t size, std::int32_t width,
                      std::int32_t height, bool fourBit, Bytes& indices) {
     indices.assign(width > 0 && height > 0 ? std::size_t(width) * std::size_t(height) : 0, 0);

@@ -63,6 +63,15 @@ bool readBmpHeaders(const std::uint8_t* data, std::size_t size, BmpHeaders& head
 // kBmpHeadersSize bytes at `out`.
 void writeBmpHeaders(const BmpHeaders& headers, std::uint8_t* out);
 
+// The info header of `width` x `height` pixels of `bitCount` bits in plain
+// rows, the bottom row first for a positive height: 40 bytes, one plane, and
+// 0 in every other field.
+BmpInfoHeader plainBmpInfoHeader(std::int32_t width, std::int32_t height, std::uint16_t bitCount);
+
+// Both headers of a file that holds them as writeBmpHeaders writes them, then
+// `tableBytes` of colour table, then `pixelBytes` of pixels.
+BmpHeaders bmpHeaders(const BmpInfoHeader& info, std::size_t tableBytes, std::size_t pixelBytes);
+
 enum class BmpCheck { Refused, AsItIs, Expanded };
 
 // Whether every pixel and every colour the decoder will hand back for a
