@@ -5,28 +5,41 @@
 
 namespace vorlet {
 
-bool readBmpHeaders(const std::uint8_t* data, std::size_t size, BmpHeaders& headers) {
+namespace {
+
+enum class HeadersRead { CutShort, AllButImportantColours, Whole };
+
+HeadersRead readHeaders(const std::uint8_t* data, std::size_t size, BmpHeaders& headers) {
     headers = {};
     BmpFileHeader& f = headers.file;
     BmpInfoHeader& i = headers.info;
     ByteReader r(data, size);
     if (!r.read(f.type, 2) || !r.readI32(f.fileSize) || !r.readU16(f.reserved1) || !r.readU16(f.reserved2) ||
         !r.readI32(f.pixelOffset) || !r.readU32(i.size))
-        return false;
+        return HeadersRead::CutShort;
     if (i.size == kBmpCoreHeaderSize) {
         std::uint16_t width = 0, height = 0;
         if (!r.readU16(width) || !r.readU16(height) || !r.readU16(i.planes) || !r.readU16(i.bitCount))
-            return false;
+            return HeadersRead::CutShort;
         i.width = width;
         i.height = height;
-        return true;
+        return HeadersRead::Whole;
     }
     if (!r.readI32(i.width) || !r.readI32(i.height) || !r.readU16(i.planes) || !r.readU16(i.bitCount) ||
         !r.readU32(i.compression) || !r.readI32(i.imageSize) || !r.readU32(i.xPixelsPerMetre) ||
         !r.readU32(i.yPixelsPerMetre) || !r.readU32(i.coloursUsed))
-        return false;
-    r.readU32(i.coloursImportant);
-    return true;
+        return HeadersRead::CutShort;
+    return r.readU32(i.coloursImportant) ? HeadersRead::Whole : HeadersRead::AllButImportantColours;
+}
+
+}  // namespace
+
+bool readBmpHeaders(const std::uint8_t* data, std::size_t size, BmpHeaders& headers) {
+    return readHeaders(data, size, headers) != HeadersRead::CutShort;
+}
+
+bool readWholeBmpHeaders(const std::uint8_t* data, std::size_t size, BmpHeaders& headers) {
+    return readHeaders(data, size, headers) == HeadersRead::Whole;
 }
 
 void writeBmpHeaders(const BmpHeaders& headers, std::uint8_t* out) {

@@ -58,6 +58,9 @@ struct BmpHeaders {
 // header, the colour count of any other. The count of important colours is
 // read when the bytes hold it and is 0 otherwise.
 bool readBmpHeaders(const std::uint8_t* data, std::size_t size, BmpHeaders& headers);
+// The same, true only when the bytes hold every field: a core header through
+// its bit count, any other through its count of important colours.
+bool readWholeBmpHeaders(const std::uint8_t* data, std::size_t size, BmpHeaders& headers);
 
 // Writes both headers, the info header as 40 bytes, into the first
 // kBmpHeadersSize bytes at `out`.
