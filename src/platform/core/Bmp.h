@@ -75,14 +75,17 @@ BmpInfoHeader plainBmpInfoHeader(std::int32_t width, std::int32_t height, std::u
 // `tableBytes` of colour table, then `pixelBytes` of pixels.
 BmpHeaders bmpHeaders(const BmpInfoHeader& info, std::size_t tableBytes, std::size_t pixelBytes);
 
-enum class BmpCheck { Refused, AsItIs, Expanded };
+enum class BmpCheck {
+    Refused,     // the decoder would hand back pixels or colours the file does not hold
+    Unreadable,  // a header too short or odd to read: left to the decoder, which refuses it
+    AsItIs,      // the decoder reads the file right
+    Expanded,    // the decoder is to read `plain` instead
+};
 
 // Whether every pixel and every colour the decoder will hand back for a
 // `width` x `height` picture comes from the file. A run-length file, and one
 // whose colour masks are wider than the decoder reads, comes back Expanded:
-// `plain` then holds the same picture as a BMP of plain rows, for the
-// decoder to read instead. A header too short or odd to read is left to the
-// decoder (AsItIs), which refuses it.
+// `plain` then holds the same picture as a BMP of plain rows.
 BmpCheck checkBmp(const std::uint8_t* data, std::size_t size, std::int32_t width, std::int32_t height,
                   Bytes& plain);
 
