@@ -270,7 +270,7 @@ private:
                    static_cast<std::int32_t>(buffer1_.ScaleWidth()),
                    static_cast<std::int32_t>(buffer1_.ScaleHeight()), kSrcCopy);
         bool reduceFlag = true;
-        if (type_ == 0) {
+        if (type_ == kBmp) {
             // A BMP of at most 8 bits already has a palette of its own.
             std::int32_t w = 0, h = 0;
             std::int16_t bits = 0, compression = 0;
