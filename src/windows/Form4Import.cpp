@@ -133,10 +133,15 @@ private:
     QPointer<Form6> form_;
 };
 
-// Sets the frame size: the pictures' own when the sprite takes it, else the
-// sprite's. False when no picture can have the sprite's size (zero,
-// negative, or more than an image can hold).
-bool takeFrameSize(Form4& form, Form1& main) {
+struct FrameSize {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+};
+
+// Sets the frame size, the pictures' own when the sprite takes it, else the
+// sprite's, and answers it. Nothing when no picture can have the sprite's
+// size (zero, negative, or more than an image can hold).
+std::optional<FrameSize> takeFrameSize(Form4& form, Form1& main) {
     SpriteDocument& doc = spriteDocument();
     if (form.elradio1[0]->Enabled() && form.elradio1[0]->Value()) {
         NewSprite(form.m_PicWidth, form.m_PicHeight, doc.SprHeader.SpriteType, doc.SprHeader.TexFormat);
@@ -150,8 +155,10 @@ bool takeFrameSize(Form4& form, Form1& main) {
     Surface& frame = form.Buffer2->surface();
     frame.setWidth(static_cast<float>(doc.SprHeader.Width));
     frame.setHeight(static_cast<float>(doc.SprHeader.Height));
-    return doc.SprHeader.Width >= 1 && doc.SprHeader.Height >= 1 && frame.widthPixels() == doc.SprHeader.Width &&
-           frame.heightPixels() == doc.SprHeader.Height;
+    if (doc.SprHeader.Width < 1 || doc.SprHeader.Height < 1 || frame.widthPixels() != doc.SprHeader.Width ||
+        frame.heightPixels() != doc.SprHeader.Height)
+        return std::nullopt;
+    return FrameSize{doc.SprHeader.Width, doc.SprHeader.Height};
 }
 
 // A completed run shows the new frames, the last one selected, with the
@@ -177,12 +184,12 @@ void showImportedFrames(Form1& main) {
 // gives the position of a picture that does not decode, which ends the run.
 class Form4::ImportPasses {
 public:
-    ImportPasses(Form4& form, Form1& main, Progress& progress, const std::vector<int>& selected)
+    // `frame` is what takeFrameSize set and answered: Buffer2 has that size.
+    ImportPasses(Form4& form, Form1& main, Progress& progress, const std::vector<int>& selected, FrameSize frame)
         : form_(form), main_(main), progress_(progress), selected_(selected),
           buffer1_(form.Buffer1->surface()), buffer2_(form.Buffer2->surface()),
           type_(form.Combo1->GetListIndex()),
-          kept_(selected.size(), std::size_t(spriteDocument().SprHeader.Width) *
-                                     std::size_t(spriteDocument().SprHeader.Height)) {}
+          kept_(selected.size(), std::size_t(frame.width) * std::size_t(frame.height)) {}
 
     // The first pass collects every picture's colours and keeps the picture;
     // unless it was cancelled, the collected colours then become the palette.
@@ -340,14 +347,15 @@ void Form4::elboton2_Click() {
 
     // A sprite of a size no picture can have takes no frames: say so, rather
     // than blame a good file.
-    if (!takeFrameSize(*this, main)) return stop("Invalid Sprite Size.");
+    const std::optional<FrameSize> frame = takeFrameSize(*this, main);
+    if (!frame) return stop("Invalid Sprite Size.");
 
     progress.step("Initializing...");
     ResetColorList();
 
     // The palette, then the frames; a picture that does not decode stops the
     // run.
-    ImportPasses passes(*this, main, progress, selected);
+    ImportPasses passes(*this, main, progress, selected, *frame);
     std::optional<int> bad = passes.buildPalette();
     if (!bad) bad = passes.addFrames();
     if (bad) return stop("File: " + File1->List(*bad).toStdString() + " Bad Format/Corrupt.", *bad);
