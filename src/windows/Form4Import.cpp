@@ -198,7 +198,7 @@ public:
         for (std::size_t k = 0; k < selected_.size(); ++k) {
             if (!yieldThrough(passed, selected_[k])) break;
             IndexedPicture& picture = kept_[k];
-            if (!loadFrameSized(selected_[k], true, &picture)) return selected_[k];
+            if (!loadFrameSized(selected_[k], picture)) return selected_[k];
             progress_.step("Picture Color Lookup...");
             // A reduced picture comes with its colours; any other is read for them.
             if (!picture.empty())
@@ -239,14 +239,8 @@ public:
             const int position = selected_[k];
             // The file-list position, not the frame number.
             progress_.step("Frame " + std::to_string(position));
-            IndexedPicture& picture = kept_[k];
-            if (!picture.empty()) {
-                // The frame takes the kept picture's memory over.
-                if (!AddFrame(picture)) return position;
-            } else {
-                if (!loadFrameSized(position, false)) return position;
-                if (!AddFrame(buffer2_)) return position;
-            }
+            // The frame takes the kept picture's memory over.
+            if (!AddFrame(kept_[k])) return position;
             main_.List1->AddItem("Frame " + QString::number(main_.List1->ListCount()));
             progress_.advance();
         }
@@ -268,8 +262,8 @@ private:
 
     // Loads the picture at `position` into Buffer2 at the frame size, reduced
     // where needed; a reduced picture is also given in `kept`.
-    bool loadFrameSized(int position, bool showSteps, IndexedPicture* kept = nullptr) {
-        if (showSteps) progress_.step("Loading Picture...");
+    bool loadFrameSized(int position, IndexedPicture& kept) {
+        progress_.step("Loading Picture...");
         std::int32_t index = position;
         if (!form_.LoadPictureInto(index, buffer1_)) return false;
         stretchBlt(buffer2_.hDC(), 0, 0, static_cast<std::int32_t>(buffer2_.ScaleWidth()),
@@ -285,8 +279,8 @@ private:
             if (bits <= 8) reduceFlag = false;
         }
         if (reduceFlag && reduction_.moreThan256(buffer2_)) {
-            if (showSteps) progress_.step("Dithering...");
-            reduction_.reduce(buffer2_, mDither8bpp::PaletteSample::FitIn150, kept);
+            progress_.step("Dithering...");
+            reduction_.reduce(buffer2_, mDither8bpp::PaletteSample::FitIn150, &kept);
         }
         return true;
     }
@@ -299,11 +293,10 @@ private:
     Surface& buffer2_;
     const int type_;
     Reduction reduction_;
-    // Each picture as the first pass left it, until its frame is made. A
-    // picture that was not reduced yet shows more than 256 colours is not
-    // kept, and is loaded again for its frame; none should (only BMPs of at
-    // most 8 bits skip the count, and their palettes hold at most 256
-    // colours).
+    // Each picture as the first pass left it, until its frame is made: a
+    // reduced picture is kept by the reduction, any other as its colours are
+    // collected, which keeps up to 256 of them. Only BMPs of at most 8 bits,
+    // whose palettes hold no more, skip the reduction.
     KeptPictures kept_;
 };
 
