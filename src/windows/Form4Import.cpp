@@ -10,8 +10,7 @@
 // colour moved to entry 255 for the alpha formats). The second pass appends
 // each kept picture as a frame, its colours mapped to the palette: loading,
 // stretching and reducing it again would only give the same pixels. The
-// progress window shows where the run is; its Cancel is read between
-// pictures and after each pass.
+// progress window shows where the run is, and its Cancel stops either pass.
 //
 // A picture that passed the header check but does not decode (or a frame the
 // document refuses) stops the run: the document and the main window's list
@@ -179,9 +178,8 @@ void showImportedFrames(Form1& main) {
 }  // namespace
 
 // The run's two passes and what they share. Both walk the selected entries
-// in list order; each stops at a Cancel, read before every picture (and, in
-// the first pass, before every entry's turn of the windows). Either
-// gives the position of a picture that does not decode, which ends the run.
+// in list order. Either gives the position of a picture that does not
+// decode, which ends the run.
 class Form4::ImportPasses {
 public:
     // `frame` is what takeFrameSize set and answered: Buffer2 has that size.
@@ -191,8 +189,12 @@ public:
           type_(form.Combo1->GetListIndex()),
           kept_(selected.size(), std::size_t(frame.width) * std::size_t(frame.height)) {}
 
-    // The first pass collects every picture's colours and keeps the picture;
-    // unless it was cancelled, the collected colours then become the palette.
+    // The first pass collects every picture's colours and keeps the picture,
+    // then makes the collected colours the palette. It gives the windows a
+    // turn for every file-list entry, selected or not, in list order, and
+    // reads the Cancel before each turn and once after the last: a Cancel
+    // during a selected entry's own turn still lets its picture load, no
+    // later picture loads, and a cancelled pass builds no palette.
     std::optional<int> buildPalette() {
         int passed = 0;   // file-list entries given their turn so far
         for (std::size_t k = 0; k < selected_.size(); ++k) {
@@ -207,8 +209,7 @@ public:
                 CollectPictureColors(buffer2_, picture);
             progress_.advance();
         }
-        // The entries after the last selected one get their turns too; a
-        // Cancel during any turn of the pass ends the run here.
+        // The turns of the entries after the last selected one.
         yieldThrough(passed, form_.File1->ListCount() - 1);
         if (progress_.aborted()) return std::nullopt;
 
@@ -233,7 +234,8 @@ public:
     }
 
     // The second pass appends each picture as a frame, its colours mapped to
-    // the palette, and lists the frame in the main window.
+    // the palette, and lists the frame in the main window. A Cancel stops it
+    // before the next picture.
     std::optional<int> addFrames() {
         for (std::size_t k = 0; k < selected_.size() && !progress_.aborted(); ++k) {
             const int position = selected_[k];
@@ -248,10 +250,8 @@ public:
     }
 
 private:
-    // The first pass gives the windows their turn once for every file-list
-    // entry, selected or not, from `passed` through `position`, and stops
-    // before an entry once Cancel has been pressed. False when it stopped;
-    // a Cancel during the last turn still lets that entry's picture load.
+    // The turns of the file-list entries from `passed` through `position`;
+    // false when the Cancel stopped them.
     bool yieldThrough(int& passed, int position) {
         for (; passed <= position; ++passed) {
             if (progress_.aborted()) return false;
