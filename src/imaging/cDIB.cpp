@@ -25,10 +25,7 @@ cDIB::~cDIB() { Destroy(); }
 bool cDIB::Create(std::int32_t width, std::int32_t height, std::int32_t bitsPerPixel) {
     Destroy();
 
-    m_BIH = BitmapInfoHeader{};
-    m_BIH.biWidth = width;
-    m_BIH.biHeight = height;
-    m_BIH.biBitCount = static_cast<std::int16_t>(bitsPerPixel);
+    m_BIH = plainBmpInfoHeader(width, height, static_cast<std::uint16_t>(bitsPerPixel));
 
     // Sizes are worked out in 64 bits so an absurd request is refused rather
     // than wrapped into a small allocation.
@@ -122,25 +119,11 @@ bool cDIB::Save(const std::string& fileName) const {
 
     std::vector<std::uint8_t> pal;
     GetPalette(pal);
-    const std::int32_t offBits = 54 + static_cast<std::int32_t>(pal.size());
+    std::uint8_t headers[kBmpHeadersSize];
+    writeBmpHeaders(bmpHeaders(m_BIH, pal.size(), static_cast<std::size_t>(m_Size)), headers);
 
     ByteWriter out;
-    out.raw("BM", 2);
-    out.i32(offBits + m_Size);
-    out.i16(0);
-    out.i16(0);
-    out.i32(offBits);
-    out.i32(m_BIH.biSize);
-    out.i32(m_BIH.biWidth);
-    out.i32(m_BIH.biHeight);
-    out.i16(m_BIH.biPlanes);
-    out.i16(m_BIH.biBitCount);
-    out.i32(m_BIH.biCompression);
-    out.i32(m_BIH.biSizeImage);
-    out.i32(m_BIH.biXPelsPerMeter);
-    out.i32(m_BIH.biYPelsPerMeter);
-    out.i32(m_BIH.biClrUsed);
-    out.i32(m_BIH.biClrImportant);
+    out.raw(headers, sizeof headers);
     out.raw(pal.data(), pal.size());
     out.raw(m_lpBits, static_cast<std::size_t>(m_Size));
     // A failed write keeps the old file whole, and a shorter image leaves no

@@ -6,6 +6,7 @@
 // 4-byte entries blue, green, red, 0. Copy and stretch coordinates count from
 // the top-left corner, whatever the row order in memory.
 
+#include "platform/core/Bmp.h"
 #include "platform/core/Gdi.h"
 #include "platform/core/Picture.h"
 
@@ -15,21 +16,6 @@
 #include <vector>
 
 namespace vorlet {
-
-// The 40-byte header of a bottom-up uncompressed bitmap, as a BMP file holds it.
-struct BitmapInfoHeader {
-    std::int32_t biSize = 40;
-    std::int32_t biWidth = 0;
-    std::int32_t biHeight = 0;
-    std::int16_t biPlanes = 1;
-    std::int16_t biBitCount = 0;
-    std::int32_t biCompression = 0;
-    std::int32_t biSizeImage = 0;
-    std::int32_t biXPelsPerMeter = 0;
-    std::int32_t biYPelsPerMeter = 0;
-    std::int32_t biClrUsed = 0;
-    std::int32_t biClrImportant = 0;
-};
 
 class cDIB {
 public:
@@ -88,7 +74,7 @@ private:
     std::int32_t m_Bpp = 0;
     std::int32_t m_BytesPerScanline = 0;
     std::int32_t m_Size = 0;
-    BitmapInfoHeader m_BIH;
+    BmpInfoHeader m_BIH;  // as Create set it, for Save
     GdiHandle m_hOldBitmap = 0;
 };
 

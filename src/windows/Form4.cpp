@@ -28,7 +28,7 @@ namespace vorlet::windows {
 
 namespace {
 
-enum FileType { kBmp = 0, kJpg = 1, kTga = 2, kPcx = 3 };
+// Combo1's entries, in the order of Form4::FileType.
 const char* const kPatterns[] = {"*.bmp", "*.jpg", "*.tga", "*.pcx"};
 
 // The frames of this window store their two edge colours exchanged (raised).

@@ -102,6 +102,9 @@ protected:
     void windowManagerClose() override { elboton3_Click(); }
 
 private:
+    // The file types Combo1 lists, in its order.
+    enum FileType { kBmp = 0, kJpg = 1, kTga = 2, kPcx = 3 };
+
     // The import run's two passes and what they share (Form4Import.cpp).
     class ImportPasses;
 

@@ -10,8 +10,7 @@
 // colour moved to entry 255 for the alpha formats). The second pass appends
 // each kept picture as a frame, its colours mapped to the palette: loading,
 // stretching and reducing it again would only give the same pixels. The
-// progress window shows where the run is; its Cancel is read between
-// pictures and after each pass.
+// progress window shows where the run is, and its Cancel stops either pass.
 //
 // A picture that passed the header check but does not decode (or a frame the
 // document refuses) stops the run: the document and the main window's list
@@ -133,10 +132,15 @@ private:
     QPointer<Form6> form_;
 };
 
-// Sets the frame size: the pictures' own when the sprite takes it, else the
-// sprite's. False when no picture can have the sprite's size (zero,
-// negative, or more than an image can hold).
-bool takeFrameSize(Form4& form, Form1& main) {
+struct FrameSize {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+};
+
+// Sets the frame size, the pictures' own when the sprite takes it, else the
+// sprite's, and answers it. Nothing when no picture can have the sprite's
+// size (zero, negative, or more than an image can hold).
+std::optional<FrameSize> takeFrameSize(Form4& form, Form1& main) {
     SpriteDocument& doc = spriteDocument();
     if (form.elradio1[0]->Enabled() && form.elradio1[0]->Value()) {
         NewSprite(form.m_PicWidth, form.m_PicHeight, doc.SprHeader.SpriteType, doc.SprHeader.TexFormat);
@@ -150,8 +154,10 @@ bool takeFrameSize(Form4& form, Form1& main) {
     Surface& frame = form.Buffer2->surface();
     frame.setWidth(static_cast<float>(doc.SprHeader.Width));
     frame.setHeight(static_cast<float>(doc.SprHeader.Height));
-    return doc.SprHeader.Width >= 1 && doc.SprHeader.Height >= 1 && frame.widthPixels() == doc.SprHeader.Width &&
-           frame.heightPixels() == doc.SprHeader.Height;
+    if (doc.SprHeader.Width < 1 || doc.SprHeader.Height < 1 || frame.widthPixels() != doc.SprHeader.Width ||
+        frame.heightPixels() != doc.SprHeader.Height)
+        return std::nullopt;
+    return FrameSize{doc.SprHeader.Width, doc.SprHeader.Height};
 }
 
 // A completed run shows the new frames, the last one selected, with the
@@ -172,26 +178,29 @@ void showImportedFrames(Form1& main) {
 }  // namespace
 
 // The run's two passes and what they share. Both walk the selected entries
-// in list order; each stops at a Cancel, read before every picture (and, in
-// the first pass, before every entry's turn of the windows). Either
-// gives the position of a picture that does not decode, which ends the run.
+// in list order. Either gives the position of a picture that does not
+// decode, which ends the run.
 class Form4::ImportPasses {
 public:
-    ImportPasses(Form4& form, Form1& main, Progress& progress, const std::vector<int>& selected)
+    // `frame` is what takeFrameSize set and answered: Buffer2 has that size.
+    ImportPasses(Form4& form, Form1& main, Progress& progress, const std::vector<int>& selected, FrameSize frame)
         : form_(form), main_(main), progress_(progress), selected_(selected),
           buffer1_(form.Buffer1->surface()), buffer2_(form.Buffer2->surface()),
           type_(form.Combo1->GetListIndex()),
-          kept_(selected.size(), std::size_t(spriteDocument().SprHeader.Width) *
-                                     std::size_t(spriteDocument().SprHeader.Height)) {}
+          kept_(selected.size(), std::size_t(frame.width) * std::size_t(frame.height)) {}
 
-    // The first pass collects every picture's colours and keeps the picture;
-    // unless it was cancelled, the collected colours then become the palette.
+    // The first pass collects every picture's colours and keeps the picture,
+    // then makes the collected colours the palette. It gives the windows a
+    // turn for every file-list entry, selected or not, in list order, and
+    // reads the Cancel before each turn and once after the last: a Cancel
+    // during a selected entry's own turn still lets its picture load, no
+    // later picture loads, and a cancelled pass builds no palette.
     std::optional<int> buildPalette() {
         int passed = 0;   // file-list entries given their turn so far
         for (std::size_t k = 0; k < selected_.size(); ++k) {
             if (!yieldThrough(passed, selected_[k])) break;
             IndexedPicture& picture = kept_[k];
-            if (!loadFrameSized(selected_[k], true, &picture)) return selected_[k];
+            if (!loadFrameSized(selected_[k], picture)) return selected_[k];
             progress_.step("Picture Color Lookup...");
             // A reduced picture comes with its colours; any other is read for them.
             if (!picture.empty())
@@ -200,8 +209,7 @@ public:
                 CollectPictureColors(buffer2_, picture);
             progress_.advance();
         }
-        // The entries after the last selected one get their turns too; a
-        // Cancel during any turn of the pass ends the run here.
+        // The turns of the entries after the last selected one.
         yieldThrough(passed, form_.File1->ListCount() - 1);
         if (progress_.aborted()) return std::nullopt;
 
@@ -226,20 +234,15 @@ public:
     }
 
     // The second pass appends each picture as a frame, its colours mapped to
-    // the palette, and lists the frame in the main window.
+    // the palette, and lists the frame in the main window. A Cancel stops it
+    // before the next picture.
     std::optional<int> addFrames() {
         for (std::size_t k = 0; k < selected_.size() && !progress_.aborted(); ++k) {
             const int position = selected_[k];
             // The file-list position, not the frame number.
             progress_.step("Frame " + std::to_string(position));
-            IndexedPicture& picture = kept_[k];
-            if (!picture.empty()) {
-                // The frame takes the kept picture's memory over.
-                if (!AddFrame(picture)) return position;
-            } else {
-                if (!loadFrameSized(position, false)) return position;
-                if (!AddFrame(buffer2_)) return position;
-            }
+            // The frame takes the kept picture's memory over.
+            if (!AddFrame(kept_[k])) return position;
             main_.List1->AddItem("Frame " + QString::number(main_.List1->ListCount()));
             progress_.advance();
         }
@@ -247,10 +250,8 @@ public:
     }
 
 private:
-    // The first pass gives the windows their turn once for every file-list
-    // entry, selected or not, from `passed` through `position`, and stops
-    // before an entry once Cancel has been pressed. False when it stopped;
-    // a Cancel during the last turn still lets that entry's picture load.
+    // The turns of the file-list entries from `passed` through `position`;
+    // false when the Cancel stopped them.
     bool yieldThrough(int& passed, int position) {
         for (; passed <= position; ++passed) {
             if (progress_.aborted()) return false;
@@ -261,8 +262,8 @@ private:
 
     // Loads the picture at `position` into Buffer2 at the frame size, reduced
     // where needed; a reduced picture is also given in `kept`.
-    bool loadFrameSized(int position, bool showSteps, IndexedPicture* kept = nullptr) {
-        if (showSteps) progress_.step("Loading Picture...");
+    bool loadFrameSized(int position, IndexedPicture& kept) {
+        progress_.step("Loading Picture...");
         std::int32_t index = position;
         if (!form_.LoadPictureInto(index, buffer1_)) return false;
         stretchBlt(buffer2_.hDC(), 0, 0, static_cast<std::int32_t>(buffer2_.ScaleWidth()),
@@ -270,7 +271,7 @@ private:
                    static_cast<std::int32_t>(buffer1_.ScaleWidth()),
                    static_cast<std::int32_t>(buffer1_.ScaleHeight()), kSrcCopy);
         bool reduceFlag = true;
-        if (type_ == 0) {
+        if (type_ == kBmp) {
             // A BMP of at most 8 bits already has a palette of its own.
             std::int32_t w = 0, h = 0;
             std::int16_t bits = 0, compression = 0;
@@ -278,8 +279,8 @@ private:
             if (bits <= 8) reduceFlag = false;
         }
         if (reduceFlag && reduction_.moreThan256(buffer2_)) {
-            if (showSteps) progress_.step("Dithering...");
-            reduction_.reduce(buffer2_, mDither8bpp::PaletteSample::FitIn150, kept);
+            progress_.step("Dithering...");
+            reduction_.reduce(buffer2_, mDither8bpp::PaletteSample::FitIn150, &kept);
         }
         return true;
     }
@@ -292,11 +293,10 @@ private:
     Surface& buffer2_;
     const int type_;
     Reduction reduction_;
-    // Each picture as the first pass left it, until its frame is made. A
-    // picture that was not reduced yet shows more than 256 colours is not
-    // kept, and is loaded again for its frame; none should (only BMPs of at
-    // most 8 bits skip the count, and their palettes hold at most 256
-    // colours).
+    // Each picture as the first pass left it, until its frame is made: a
+    // reduced picture is kept by the reduction, any other as its colours are
+    // collected, which keeps up to 256 of them. Only BMPs of at most 8 bits,
+    // whose palettes hold no more, skip the reduction.
     KeptPictures kept_;
 };
 
@@ -340,14 +340,15 @@ void Form4::elboton2_Click() {
 
     // A sprite of a size no picture can have takes no frames: say so, rather
     // than blame a good file.
-    if (!takeFrameSize(*this, main)) return stop("Invalid Sprite Size.");
+    const std::optional<FrameSize> frame = takeFrameSize(*this, main);
+    if (!frame) return stop("Invalid Sprite Size.");
 
     progress.step("Initializing...");
     ResetColorList();
 
     // The palette, then the frames; a picture that does not decode stops the
     // run.
-    ImportPasses passes(*this, main, progress, selected);
+    ImportPasses passes(*this, main, progress, selected, *frame);
     std::optional<int> bad = passes.buildPalette();
     if (!bad) bad = passes.addFrames();
     if (bad) return stop("File: " + File1->List(*bad).toStdString() + " Bad Format/Corrupt.", *bad);

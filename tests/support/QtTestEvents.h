@@ -2,6 +2,9 @@
 // Synthetic input for the offscreen Qt tests: events sent straight to a
 // widget, as the platform would deliver them.
 
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QElapsedTimer>
@@ -9,10 +12,15 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
+#include <cstddef>
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace vorlet::test {
 
@@ -75,6 +83,68 @@ inline bool asksForNoCloseButton(const QMessageBox* box) {
     return flags.testFlag(Qt::CustomizeWindowHint) && flags.testFlag(Qt::WindowTitleHint) &&
            !flags.testFlag(Qt::WindowCloseButtonHint);
 }
+
+// A person facing the first message box that shows, from the moment this is
+// made until stop(): they try to be rid of it in each of `tries` ways in
+// turn, each time looking again a moment later, once the try has had its
+// effect. At each look that finds the same box still up, `stillUp` runs; after
+// the last try they answer that box with `answer`.
+class PersonAtABox {
+public:
+    PersonAtABox(std::vector<Dismissal> tries, QMessageBox::StandardButton answer,
+                 std::function<void()> stillUp = {})
+        : tries_(std::move(tries)), answer_(answer), stillUp_(std::move(stillUp)) {
+        QObject::connect(&timer_, &QTimer::timeout, [this] { look(); });
+        timer_.start(10);
+    }
+    void stop() { timer_.stop(); }
+
+    bool appeared = false;
+    bool askedForNoCloseButton = false;  // when it appeared
+    int triesOutlasted = 0;              // tries after which the box was still up
+
+private:
+    void look() {
+        QMessageBox* box = shownMessageBox();
+        if (!seen_) {
+            if (!box) return;
+            seen_ = box;
+            appeared = true;
+            askedForNoCloseButton = asksForNoCloseButton(box);
+            tryNext(box);
+            return;
+        }
+        if (++ticks_ < 5) return;
+        if (!box || box != seen_) {
+            stop();
+            return;
+        }
+        ++triesOutlasted;
+        if (stillUp_) stillUp_();
+        if (std::size_t(triesOutlasted) < tries_.size()) {
+            tryNext(box);
+            return;
+        }
+        stop();
+        if (QAbstractButton* button = box->button(answer_)) {
+            button->click();
+        } else {
+            ADD_FAILURE() << "the box has no button to answer with";
+            box->done(QMessageBox::Cancel);  // rather than leave it up for good
+        }
+    }
+    void tryNext(QMessageBox* box) {
+        tryToDismiss(box, tries_[std::size_t(triesOutlasted)]);
+        ticks_ = 0;
+    }
+
+    std::vector<Dismissal> tries_;
+    QMessageBox::StandardButton answer_;
+    std::function<void()> stillUp_;
+    QTimer timer_;
+    QPointer<QMessageBox> seen_;
+    int ticks_ = 0;
+};
 
 // Runs the deletions that windows scheduled when they were unloaded.
 inline void runDeferredDeletes() {

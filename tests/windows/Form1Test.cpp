@@ -23,8 +23,6 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QMessageBox>
-#include <QPointer>
-#include <QTimer>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -719,34 +717,13 @@ TEST_F(Form1Fixture, TheUnsavedChangesQuestionIgnoresEscapeAndTheWindowManagersC
 
             // A user who dismisses the question, then looks again a moment
             // later (after the dismissal has had its effect) and answers No.
-            QPointer<QMessageBox> asked;
-            bool seen = false, upAfterDismissal = false;
-            int ticks = 0;
-            QTimer user;
-            QObject::connect(&user, &QTimer::timeout, [&] {
-                QMessageBox* box = test::shownMessageBox();
-                ++ticks;
-                if (!seen) {
-                    if (!box) return;
-                    asked = box;
-                    seen = true;
-                    EXPECT_TRUE(test::asksForNoCloseButton(box));
-                    test::tryToDismiss(box, dismissal);
-                    ticks = 0;
-                    return;
-                }
-                if (ticks < 5) return;
-                user.stop();
-                upAfterDismissal = box && box == asked;
-                if (!upAfterDismissal) return;
+            test::PersonAtABox user({dismissal}, QMessageBox::No, [&] {
                 EXPECT_EQ(programEnds, endsBefore);
                 EXPECT_FALSE(qt::Forms::isLoaded<windows::Form2>());
                 EXPECT_TRUE(dialogs.requests.empty());
                 EXPECT_TRUE(IsModified);
                 EXPECT_EQ(spriteDocument().FrameOrder, order);
-                box->button(QMessageBox::No)->click();
             });
-            user.start(10);
             switch (action) {
             case CloseBox: form->elpanel1_CloseClick(); break;
             case CloseTheMainWindow: {
@@ -758,8 +735,9 @@ TEST_F(Form1Fixture, TheUnsavedChangesQuestionIgnoresEscapeAndTheWindowManagersC
             case Open: form->elboton1_Click(); break;
             }
             user.stop();
-            EXPECT_TRUE(seen);
-            EXPECT_TRUE(upAfterDismissal);
+            EXPECT_TRUE(user.appeared);
+            EXPECT_TRUE(user.askedForNoCloseButton);
+            EXPECT_EQ(user.triesOutlasted, 1);
             // Then No does what it does when answered at once: a close ends the
             // program, New opens its window, Open its file dialog.
             EXPECT_EQ(programEnds - endsBefore, action == CloseBox || action == CloseTheMainWindow ? 1 : 0);

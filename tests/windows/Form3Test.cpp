@@ -672,35 +672,16 @@ TEST_F(Form3Fixture, TheOverwriteQuestionIgnoresEscapeAndTheWindowManagersClose)
     test::writeFile(outFile("fire_0.bmp"), Bytes{9});
     setMessageService(&qt::qtMessageService());
     main->Show();
-    int step = 0;
-    bool keptAfterEscape = false, keptAfterClose = false;
-    QTimer user;
-    QObject::connect(&user, &QTimer::timeout, [&] {
-        QMessageBox* box = test::shownMessageBox();
-        if (!box) return;
+    std::vector<bool> keptAfterTries;
+    test::PersonAtABox user({test::Dismissal::Escape, test::Dismissal::WindowManagersClose}, QMessageBox::Yes, [&] {
         Bytes kept;
-        const bool untouched = readFileBytes(outFile("fire_0.bmp"), kept) && kept == Bytes{9};
-        switch (step++) {
-        case 0:
-            EXPECT_TRUE(test::asksForNoCloseButton(box));
-            test::tryToDismiss(box, test::Dismissal::Escape);
-            break;
-        case 1:
-            keptAfterEscape = untouched;
-            test::tryToDismiss(box, test::Dismissal::WindowManagersClose);
-            break;
-        default:
-            keptAfterClose = untouched;
-            user.stop();
-            box->button(QMessageBox::Yes)->click();
-        }
+        keptAfterTries.push_back(readFileBytes(outFile("fire_0.bmp"), kept) && kept == Bytes{9});
     });
-    user.start(10);
     extract(openExtract(), Bmp, Ask);
     user.stop();
-    EXPECT_EQ(step, 3);   // the same box, still up after Escape and the close
-    EXPECT_TRUE(keptAfterEscape);
-    EXPECT_TRUE(keptAfterClose);
+    EXPECT_TRUE(user.askedForNoCloseButton);
+    EXPECT_EQ(user.triesOutlasted, 2);   // the same box, still up after Escape and the close
+    EXPECT_EQ(keptAfterTries, (std::vector<bool>{true, true}));
     int bitsPerPixel = 0;
     EXPECT_EQ(readBmp32(outFile("fire_0.bmp"), bitsPerPixel), slotPixels(0));   // Yes answered it
     expectRunClosed();

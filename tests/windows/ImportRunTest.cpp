@@ -11,6 +11,7 @@
 
 #include <QPointer>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <set>
@@ -318,28 +319,57 @@ TEST_F(ImportRun, CancelBeforeAnyFrameIsAddedKeepsTheSpriteAsItWas) {
     }
 }
 
-// A Cancel while a picture loads in the first pass lets that picture finish
-// and loads no other, wherever the selected entries lie in the list.
-TEST_F(ImportRun, ACancelInTheFirstPassLoadsNoFurtherPicture) {
+// A Cancel in the first pass lets the picture loading, or the one whose turn
+// of the windows it came in, finish; it loads no other picture, wherever the
+// selected entries lie in the list, and the pass builds no palette.
+TEST_F(ImportRun, ACancelInTheFirstPassLoadsNoFurtherPictureAndBuildsNoPalette) {
     writePictures(kWriters[0], 6, 12, 10);
-    const std::vector<int> selections[] = {{0, 1, 2}, {1, 4}, {0, 5}, {3}};
-    for (const std::vector<int>& selection : selections) {
-        SCOPED_TRACE(::testing::PrintToString(selection));
+    struct Case {
+        const char* what;
+        std::vector<int> selection;
+        int through;  // pictures through the first pass when Cancel is pressed
+        int turn;     // in the turn-th turn of the windows after them; 0: while the next picture loads
+        int loaded;   // pictures through the first pass in all
+    };
+    const Case cases[] = {
+        {"while the first of three loads", {0, 1, 2}, 0, 0, 1},
+        {"while the first of two apart loads", {1, 4}, 0, 0, 1},
+        {"while the first of the first and last loads", {0, 5}, 0, 0, 1},
+        {"while the only one loads", {3}, 0, 0, 1},
+        {"in the first entry's own turn", {0, 2}, 0, 1, 1},
+        {"in the turn of an entry before the first selected one", {1, 4}, 0, 1, 0},
+        {"in the turn of an entry between two selected ones", {0, 2}, 1, 1, 1},
+        {"in the next selected entry's own turn", {0, 2}, 1, 2, 2},
+        {"in the turn of an entry after the last selected one", {1, 4}, 2, 1, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         Form4& f = open(12, 10, 0);
         std::vector<std::string> files;
-        for (int k : selection) files.push_back("p" + std::to_string(k) + ".bmp");
+        for (int k : c.selection) files.push_back("p" + std::to_string(k) + ".bmp");
         select(files);
         messages.service().shown.clear();
         cancelled = false;
         frameSteps.clear();
-        cancelWhen([](Form6& p) { return p.Label2->Caption() == "Loading Picture..."; });
+        // A palette no run of these pictures builds: it stays unless the
+        // pass builds one.
+        const PalQuad unbuilt{1, 2, 3, 0};
+        importPalette().Pal.fill(unbuilt);
+        int turns = 0;
+        cancelWhen([&c, &turns](Form6& p) {
+            if (p.Progressbar1->Value() != c.through) return false;
+            if (c.turn == 0) return p.Label2->Caption() == "Loading Picture...";
+            return ++turns == c.turn;
+        });
         f.elboton2_Click();
 
         ASSERT_TRUE(cancelled);
         EXPECT_EQ(messages.shown(),
                   std::vector<std::string>{"Process Aborted By User. Some Pictures Where Not Imported."});
         ASSERT_TRUE(progress);
-        EXPECT_EQ(progress->Progressbar1->Value(), 1);  // one picture through the first pass
+        EXPECT_EQ(progress->Progressbar1->Value(), c.loaded);
+        EXPECT_TRUE(std::all_of(importPalette().Pal.begin(), importPalette().Pal.end(),
+                                [&](const PalQuad& q) { return sameColor(q, unbuilt); }));
         EXPECT_TRUE(frameSteps.empty());
         EXPECT_EQ(spriteDocument().SprHeader.NumFrames, 0);
         runDeferredDeletes();

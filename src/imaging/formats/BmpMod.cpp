@@ -9,9 +9,8 @@ bool GetBmpInfoFromBytes(const std::uint8_t* data, std::size_t size, std::int32_
                          std::int32_t& Height, std::int16_t& BitCount, std::int16_t& Compression) {
     Width = Height = -1;
     BitCount = Compression = -1;
-    // Only whole headers are taken, whatever the info header's size says.
     BmpHeaders h;
-    if (size < kBmpHeadersSize || !readBmpHeaders(data, size, h)) return false;
+    if (!readWholeBmpHeaders(data, size, h)) return false;
     const BmpFileHeader& f = h.file;
     const BmpInfoHeader& i = h.info;
     if (f.type[0] != 'B' || f.type[1] != 'M') return false;

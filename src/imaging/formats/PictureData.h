@@ -4,6 +4,7 @@
 // colour table. The readers fill it from a file; CBitmap turns it into the one
 // decoded bitmap of the program.
 
+#include "platform/core/Bmp.h"
 #include "platform/core/Bytes.h"
 
 #include <cstddef>
@@ -21,20 +22,15 @@ inline bool pictureSizeAllowed(std::int64_t width, std::int64_t height) {
            width * height <= kMaxPicturePixels;
 }
 
-// Bytes in one bitmap row: the packed pixels padded to a multiple of 4 bytes.
-inline std::size_t dibStride(std::int64_t width, int bitsPerPixel) {
-    return static_cast<std::size_t>(((width * bitsPerPixel + 31) / 32) * 4);
-}
-
 struct DecodedPicture {
     int depth = 0;          // 1, 4, 8, 16 (5-5-5) or 32 (B, G, R, 0)
     std::int32_t width = 0;   // pixels in each row of `bits`
     std::int32_t height = 0;
     bool topDown = false;   // the first row of `bits` is the top row
     Bytes palette;          // Red, Green, Blue triplets: 16 for depth 4, 256 for depth 8
-    Bytes bits;             // height rows of dibStride(width, depth) bytes
+    Bytes bits;             // height rows of stride() bytes
 
-    std::size_t stride() const { return dibStride(width, depth); }
+    std::size_t stride() const { return static_cast<std::size_t>(bmpRowBytes(width, depth)); }
 };
 
 }  // namespace vorlet

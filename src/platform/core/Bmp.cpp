@@ -5,28 +5,41 @@
 
 namespace vorlet {
 
-bool readBmpHeaders(const std::uint8_t* data, std::size_t size, BmpHeaders& headers) {
+namespace {
+
+enum class HeadersRead { CutShort, AllButImportantColours, Whole };
+
+HeadersRead readHeaders(const std::uint8_t* data, std::size_t size, BmpHeaders& headers) {
     headers = {};
     BmpFileHeader& f = headers.file;
     BmpInfoHeader& i = headers.info;
     ByteReader r(data, size);
     if (!r.read(f.type, 2) || !r.readI32(f.fileSize) || !r.readU16(f.reserved1) || !r.readU16(f.reserved2) ||
         !r.readI32(f.pixelOffset) || !r.readU32(i.size))
-        return false;
+        return HeadersRead::CutShort;
     if (i.size == kBmpCoreHeaderSize) {
         std::uint16_t width = 0, height = 0;
         if (!r.readU16(width) || !r.readU16(height) || !r.readU16(i.planes) || !r.readU16(i.bitCount))
-            return false;
+            return HeadersRead::CutShort;
         i.width = width;
         i.height = height;
-        return true;
+        return HeadersRead::Whole;
     }
     if (!r.readI32(i.width) || !r.readI32(i.height) || !r.readU16(i.planes) || !r.readU16(i.bitCount) ||
         !r.readU32(i.compression) || !r.readI32(i.imageSize) || !r.readU32(i.xPixelsPerMetre) ||
         !r.readU32(i.yPixelsPerMetre) || !r.readU32(i.coloursUsed))
-        return false;
-    r.readU32(i.coloursImportant);
-    return true;
+        return HeadersRead::CutShort;
+    return r.readU32(i.coloursImportant) ? HeadersRead::Whole : HeadersRead::AllButImportantColours;
+}
+
+}  // namespace
+
+bool readBmpHeaders(const std::uint8_t* data, std::size_t size, BmpHeaders& headers) {
+    return readHeaders(data, size, headers) != HeadersRead::CutShort;
+}
+
+bool readWholeBmpHeaders(const std::uint8_t* data, std::size_t size, BmpHeaders& headers) {
+    return readHeaders(data, size, headers) == HeadersRead::Whole;
 }
 
 void writeBmpHeaders(const BmpHeaders& headers, std::uint8_t* out) {
@@ -50,6 +63,27 @@ void writeBmpHeaders(const BmpHeaders& headers, std::uint8_t* out) {
     w.u32(i.coloursUsed);
     w.u32(i.coloursImportant);
     std::copy(w.bytes().begin(), w.bytes().end(), out);
+}
+
+BmpInfoHeader plainBmpInfoHeader(std::int32_t width, std::int32_t height, std::uint16_t bitCount) {
+    BmpInfoHeader info;
+    info.size = std::uint32_t(kBmpInfoHeaderSize);
+    info.width = width;
+    info.height = height;
+    info.planes = 1;
+    info.bitCount = bitCount;
+    info.compression = kBmpRgb;
+    return info;
+}
+
+BmpHeaders bmpHeaders(const BmpInfoHeader& info, std::size_t tableBytes, std::size_t pixelBytes) {
+    BmpHeaders headers;
+    headers.file.type[0] = 'B';
+    headers.file.type[1] = 'M';
+    headers.file.pixelOffset = std::int32_t(kBmpHeadersSize + tableBytes);
+    headers.file.fileSize = std::int32_t(kBmpHeadersSize + tableBytes + pixelBytes);
+    headers.info = info;
+    return headers;
 }
 
 bool expandRunLength(const std::uint8_t* s, std::size_t size, std::int32_t width,
@@ -137,7 +171,7 @@ void expandColourMasks(const std::uint8_t* rows, std::int32_t width, std::int32_
                        const ColourMasks& masks, std::uint8_t* out) {
     const Channel red(masks[0]), green(masks[1]), blue(masks[2]);
     const std::size_t w = std::size_t(width), bytes = std::size_t(bitCount) / 8;
-    const std::size_t stride = (w * bytes + 3) / 4 * 4;
+    const std::size_t stride = std::size_t(bmpRowBytes(width, bitCount));
     for (std::size_t y = 0; y < std::size_t(height); ++y) {
         const std::uint8_t* from = rows + y * stride;
         for (std::size_t x = 0; x < w; ++x, from += bytes, out += 4) {
@@ -174,7 +208,7 @@ bool expandRunLengthFile(const std::uint8_t* data, std::size_t size, const Layou
                          std::int32_t(b.height), fourBit, indices))
         return false;
     const std::size_t width = std::size_t(b.width), height = std::size_t(b.height);
-    const std::size_t stride = (width * info.bitCount + 31) / 32 * 4;
+    const std::size_t stride = std::size_t(bmpRowBytes(b.width, info.bitCount));
     plain.assign(data, data + b.pixelOffset);
     plain.resize(b.pixelOffset + stride * height, 0);
     BmpHeaders plainHeaders = b.headers;
@@ -232,12 +266,12 @@ bool expandWideColourMasks(const std::uint8_t* data, std::size_t size, const Lay
 BmpCheck checkBmp(const std::uint8_t* data, std::size_t size, std::int32_t width, std::int32_t height,
                   Bytes& plain) {
     Layout b;
-    if (!readBmpHeaders(data, size, b.headers)) return BmpCheck::AsItIs;
+    if (!readBmpHeaders(data, size, b.headers)) return BmpCheck::Unreadable;
     const BmpInfoHeader& info = b.headers.info;
     b.pixelOffset = std::uint32_t(b.headers.file.pixelOffset);
     b.width = info.width;
     b.height = info.height < 0 ? -std::int64_t(info.height) : info.height;
-    if (b.width <= 0 || b.height <= 0 || info.bitCount == 0) return BmpCheck::AsItIs;
+    if (b.width <= 0 || b.height <= 0 || info.bitCount == 0) return BmpCheck::Unreadable;
     if (b.width != width || b.height != height) return BmpCheck::Refused;
 
     // The colour masks and the colour table lie between the headers and the
@@ -266,7 +300,7 @@ BmpCheck checkBmp(const std::uint8_t* data, std::size_t size, std::int32_t width
     case kBmpAlphaBitFields: {
         // The rows' length follows from the header: a file that stops short
         // of it would leave the missing rows undefined.
-        const std::int64_t stride = (b.width * info.bitCount + 31) / 32 * 4;
+        const std::int64_t stride = bmpRowBytes(b.width, info.bitCount);
         if (std::int64_t(size) < std::int64_t(b.pixelOffset) + stride * b.height) return BmpCheck::Refused;
         return expandWideColourMasks(data, size, b, plain) ? BmpCheck::Expanded : BmpCheck::AsItIs;
     }

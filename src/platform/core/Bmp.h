@@ -21,6 +21,12 @@ inline constexpr std::size_t kBmpHeadersSize = kBmpFileHeaderSize + kBmpInfoHead
 inline constexpr std::uint32_t kBmpRgb = 0, kBmpRle8 = 1, kBmpRle4 = 2, kBmpBitFields = 3,
                                kBmpAlphaBitFields = 6;
 
+// Bytes in one row of a BMP's pixels: `width` pixels of `bitsPerPixel`
+// bits, padded to a multiple of 4 bytes. The same rows make a DIB section.
+constexpr std::int64_t bmpRowBytes(std::int64_t width, std::int64_t bitsPerPixel) {
+    return (width * bitsPerPixel + 31) / 32 * 4;
+}
+
 struct BmpFileHeader {
     char type[2] = {};  // "BM"
     std::int32_t fileSize = 0;
@@ -52,19 +58,34 @@ struct BmpHeaders {
 // header, the colour count of any other. The count of important colours is
 // read when the bytes hold it and is 0 otherwise.
 bool readBmpHeaders(const std::uint8_t* data, std::size_t size, BmpHeaders& headers);
+// The same, true only when the bytes hold every field: a core header through
+// its bit count, any other through its count of important colours.
+bool readWholeBmpHeaders(const std::uint8_t* data, std::size_t size, BmpHeaders& headers);
 
 // Writes both headers, the info header as 40 bytes, into the first
 // kBmpHeadersSize bytes at `out`.
 void writeBmpHeaders(const BmpHeaders& headers, std::uint8_t* out);
 
-enum class BmpCheck { Refused, AsItIs, Expanded };
+// The info header of `width` x `height` pixels of `bitCount` bits in plain
+// rows, the bottom row first for a positive height: 40 bytes, one plane, and
+// 0 in every other field.
+BmpInfoHeader plainBmpInfoHeader(std::int32_t width, std::int32_t height, std::uint16_t bitCount);
+
+// Both headers of a file that holds them as writeBmpHeaders writes them, then
+// `tableBytes` of colour table, then `pixelBytes` of pixels.
+BmpHeaders bmpHeaders(const BmpInfoHeader& info, std::size_t tableBytes, std::size_t pixelBytes);
+
+enum class BmpCheck {
+    Refused,     // the decoder would hand back pixels or colours the file does not hold
+    Unreadable,  // a header too short or odd to read: left to the decoder, which refuses it
+    AsItIs,      // the decoder reads the file right
+    Expanded,    // the decoder is to read `plain` instead
+};
 
 // Whether every pixel and every colour the decoder will hand back for a
 // `width` x `height` picture comes from the file. A run-length file, and one
 // whose colour masks are wider than the decoder reads, comes back Expanded:
-// `plain` then holds the same picture as a BMP of plain rows, for the
-// decoder to read instead. A header too short or odd to read is left to the
-// decoder (AsItIs), which refuses it.
+// `plain` then holds the same picture as a BMP of plain rows.
 BmpCheck checkBmp(const std::uint8_t* data, std::size_t size, std::int32_t width, std::int32_t height,
                   Bytes& plain);
 

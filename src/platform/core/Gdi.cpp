@@ -1,6 +1,7 @@
 #include "platform/core/Gdi.h"
 
 #include "platform/core/AddressSanitizer.h"
+#include "platform/core/Bmp.h"
 #include "platform/core/NearestEntryTable.h"
 
 #include <algorithm>
@@ -549,7 +550,7 @@ std::size_t liveObjectCount() {
 
 std::int64_t dibRowBytes(std::int64_t width, std::int32_t bitsPerPixel) {
     if (width < 0 || !supportedDepth(bitsPerPixel) || width > INT32_MAX) return -1;
-    const std::int64_t r = ((width * bitsPerPixel + 31) / 32) * 4;
+    const std::int64_t r = bmpRowBytes(width, bitsPerPixel);
     return r > INT32_MAX ? -1 : r;
 }
 

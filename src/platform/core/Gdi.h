@@ -88,7 +88,7 @@ std::size_t liveObjectCount();
 
 // ---- bitmaps -------------------------------------------------------------
 
-// Row length of a DIB section: ((width * bpp + 31) / 32) * 4; -1 when the
+// Row length of a DIB section, that of a BMP row (bmpRowBytes); -1 when the
 // width or depth is unusable or the result does not fit 32 bits.
 std::int64_t dibRowBytes(std::int64_t width, std::int32_t bitsPerPixel);
 

@@ -77,23 +77,26 @@ TEST(BmpHeaders, FieldsAreReadAndWrittenByName) {
 }
 
 // Headers cut short are unread up to the last field the checks rest on;
-// the count of important colours after it may be missing.
+// the count of important colours after it may be missing, but then the
+// headers are not whole.
 TEST(BmpHeaders, CutShortBeforeTheirLastNeededFieldAreUnread) {
     struct Case {
         const Bytes* headers;
         std::size_t kept;
-        bool read;
+        bool read, whole;
     };
     const Case cases[] = {
-        {&kHeaders, 0, false},      {&kHeaders, 17, false}, {&kHeaders, 18, false},
-        {&kHeaders, 49, false},     {&kHeaders, 50, true},  {&kHeaders, 53, true},
-        {&kCoreHeaders, 25, false}, {&kCoreHeaders, 26, true},
+        {&kHeaders, 0, false, false},      {&kHeaders, 17, false, false}, {&kHeaders, 18, false, false},
+        {&kHeaders, 49, false, false},     {&kHeaders, 50, true, false},  {&kHeaders, 53, true, false},
+        {&kHeaders, 54, true, true},       {&kCoreHeaders, 25, false, false},
+        {&kCoreHeaders, 26, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.headers->size() << " bytes cut to " << c.kept);
         BmpHeaders h;
         ASSERT_EQ(readBmpHeaders(c.headers->data(), c.kept, h), c.read);
-        if (c.read && c.headers == &kHeaders) expectFields(h, 0);
+        if (c.read && c.headers == &kHeaders) expectFields(h, c.whole ? 5 : 0);
+        EXPECT_EQ(readWholeBmpHeaders(c.headers->data(), c.kept, h), c.whole);
     }
 }
 
@@ -143,7 +146,8 @@ TEST(CheckBmp, RefusesWhatTheFileDoesNotHoldAndExpandsWhatTheDecoderGetsWrong) {
         {"8-8-8 colour masks",
          test::bitFieldsBmp(1, 1, 32, {0xFF0000, 0xFF00, 0xFF}, [](int, int) { return 0x123456u; }), 1, 1,
          BmpCheck::AsItIs},
-        {"info header cut short", Bytes(rgb24.begin(), rgb24.begin() + 40), 2, 1, BmpCheck::AsItIs},
+        {"info header cut short", Bytes(rgb24.begin(), rgb24.begin() + 40), 2, 1, BmpCheck::Unreadable},
+        {"no bits a pixel", test::bmpFile(2, 1, 0, 0, {}, {0, 0, 0, 0}), 2, 1, BmpCheck::Unreadable},
         {"another size than asked", rgb24, 2, 2, BmpCheck::Refused},
         {"rows cut short", Bytes(rgb24.begin(), rgb24.end() - 1), 2, 1, BmpCheck::Refused},
         {"colour table reaching past the pixels' start", test::bmpFile(4, 2, 1, 0, two, oneBitRows, 3), 4, 2,

@@ -6,12 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include <QPointer>
-#include <QPushButton>
-#include <QTimer>
 #include <QWidget>
 
-#include <memory>
 #include <optional>
 
 using namespace vorlet;
@@ -30,26 +26,7 @@ TEST(MessageBoxes, ANoticeGoesAsAnyBoxAndAQuestionOnlyByItsButtons) {
 
                 // A person who tries to dismiss the box, looks again a moment
                 // later, and answers Yes if it is still up.
-                QPointer<QMessageBox> seen;
-                bool appeared = false, noCloseButton = false, upAfterDismissal = false;
-                int ticks = 0;
-                QTimer user;
-                QObject::connect(&user, &QTimer::timeout, [&] {
-                    QMessageBox* box = test::shownMessageBox();
-                    if (!seen) {
-                        if (!box) return;
-                        seen = box;
-                        appeared = true;
-                        noCloseButton = test::asksForNoCloseButton(box);
-                        test::tryToDismiss(box, how);
-                        return;
-                    }
-                    if (++ticks < 5) return;
-                    user.stop();
-                    upAfterDismissal = box && box == seen;
-                    if (upAfterDismissal) box->button(QMessageBox::Yes)->click();
-                });
-                user.start(10);
+                test::PersonAtABox user({how}, QMessageBox::Yes);
                 bool answer = false;
                 if (question) {
                     answer = messages.askYesNo("Go on?");
@@ -57,9 +34,9 @@ TEST(MessageBoxes, ANoticeGoesAsAnyBoxAndAQuestionOnlyByItsButtons) {
                     messages.showMessage("Done.");
                 }
                 user.stop();
-                EXPECT_TRUE(appeared);
-                EXPECT_EQ(noCloseButton, question);
-                EXPECT_EQ(upAfterDismissal, question);
+                EXPECT_TRUE(user.appeared);
+                EXPECT_EQ(user.askedForNoCloseButton, question);
+                EXPECT_EQ(user.triesOutlasted, question ? 1 : 0);
                 EXPECT_EQ(answer, question);
                 EXPECT_TRUE(owner.isEnabled());
             }
