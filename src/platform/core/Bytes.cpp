@@ -250,15 +250,19 @@ bool readFileBytes(const std::string& path, Bytes& out, std::uint64_t maxSize) {
     return true;
 }
 
-bool writeAllAt(int fd, std::uint64_t offset, const WritePieces& pieces) {
+std::uint64_t sizeOf(const WritePieces& pieces) {
     std::uint64_t size = 0;
     for (const auto& p : pieces) size += p.size();
+    return size;
+}
+
+bool writeAllAt(int fd, std::uint64_t offset, const WritePieces& pieces) {
     const std::int64_t written = transferAll(iovecsOf(pieces), [fd, &offset](const iovec* v, int c) {
         const ssize_t done = ::pwritev(fd, v, c, static_cast<off_t>(offset));
         if (done > 0) offset += static_cast<std::uint64_t>(done);
         return done;
     });
-    return written >= 0 && static_cast<std::uint64_t>(written) == size;
+    return written >= 0 && static_cast<std::uint64_t>(written) == sizeOf(pieces);
 }
 
 bool fileExists(const std::string& path) {

@@ -107,6 +107,9 @@ private:
 bool readFileBytes(const std::string& path, Bytes& out,
                    std::uint64_t maxSize = std::uint64_t(1) << 31);
 
+// The bytes the pieces hold together.
+std::uint64_t sizeOf(const WritePieces& pieces);
+
 // Writes all of the pieces, one after another, at `offset` of the open file
 // `fd`. False on a write error.
 bool writeAllAt(int fd, std::uint64_t offset, const WritePieces& pieces);

@@ -256,12 +256,6 @@ mode_t currentUmask() {
 // them the owner's or the group's rights unasked.
 mode_t withoutSetId(mode_t mode) { return mode & 07777 & ~mode_t(S_ISUID | S_ISGID); }
 
-std::uint64_t sizeOf(const WritePieces& pieces) {
-    std::uint64_t size = 0;
-    for (const auto& p : pieces) size += p.size();
-    return size;
-}
-
 // The bytes of `pieces` from `from` up to `to`, written at the same offset.
 bool writeRange(int fd, const WritePieces& pieces, std::uint64_t from, std::uint64_t to) {
     WritePieces range;
