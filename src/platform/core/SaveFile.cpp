@@ -138,25 +138,36 @@ std::optional<Place> findPlace(const std::string& path) {
 // A file's extended attributes, its ACL among them, by name.
 using Attributes = std::vector<std::pair<std::string, std::vector<char>>>;
 
+// What a call answers that takes a buffer and its size, and tells the size
+// it needs when given none; asked again when that grew in between.
+template <class Call>
+std::optional<std::vector<char>> readWhole(Call call) {
+    for (;;) {
+        const ssize_t size = call(nullptr, 0);
+        if (size < 0) return std::nullopt;
+        std::vector<char> buffer(static_cast<std::size_t>(size));
+        const ssize_t got = call(buffer.data(), buffer.size());
+        if (got >= 0) {
+            buffer.resize(static_cast<std::size_t>(got));
+            return buffer;
+        }
+        if (errno != ERANGE) return std::nullopt;
+    }
+}
+
 // Names of the attributes `fd` has; none where the file system keeps none.
 std::optional<std::vector<std::string>> attributeNames(int fd) {
-    for (;;) {
-        const ssize_t size = ::flistxattr(fd, nullptr, 0);
-        if (size < 0) {
-            if (errno == ENOTSUP) return std::vector<std::string>{};
-            return std::nullopt;
-        }
-        std::vector<char> list(static_cast<std::size_t>(size));
-        const ssize_t got = ::flistxattr(fd, list.data(), list.size());
-        if (got < 0 && errno == ERANGE) continue;  // it grew meanwhile
-        if (got < 0) return std::nullopt;
-        std::vector<std::string> names;
-        for (std::size_t at = 0; at < static_cast<std::size_t>(got);) {
-            names.emplace_back(list.data() + at);
-            at += names.back().size() + 1;
-        }
-        return names;
+    const auto list = readWhole([fd](char* buffer, std::size_t size) { return ::flistxattr(fd, buffer, size); });
+    if (!list) {
+        if (errno == ENOTSUP) return std::vector<std::string>{};
+        return std::nullopt;
     }
+    std::vector<std::string> names;
+    for (std::size_t at = 0; at < list->size();) {
+        names.emplace_back(list->data() + at);
+        at += names.back().size() + 1;
+    }
+    return names;
 }
 
 // These speak for the old bytes only: rights given to them as a program,
@@ -173,17 +184,11 @@ std::optional<Attributes> attributesToKeep(int fd) {
     Attributes kept;
     for (const std::string& name : *names) {
         if (describesTheOldBytes(name)) continue;
-        for (;;) {
-            const ssize_t size = ::fgetxattr(fd, name.c_str(), nullptr, 0);
-            if (size < 0) return std::nullopt;
-            std::vector<char> value(static_cast<std::size_t>(size));
-            const ssize_t got = ::fgetxattr(fd, name.c_str(), value.data(), value.size());
-            if (got < 0 && errno == ERANGE) continue;
-            if (got < 0) return std::nullopt;
-            value.resize(static_cast<std::size_t>(got));
-            kept.emplace_back(name, std::move(value));
-            break;
-        }
+        auto value = readWhole([&](char* buffer, std::size_t size) {
+            return ::fgetxattr(fd, name.c_str(), buffer, size);
+        });
+        if (!value) return std::nullopt;
+        kept.emplace_back(name, std::move(*value));
     }
     return kept;
 }
