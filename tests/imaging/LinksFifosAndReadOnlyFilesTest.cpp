@@ -342,6 +342,47 @@ int writeAs(const User& user, const Writer& writer, const std::string& path) {
 
 }  // namespace
 
+namespace {
+
+// A POSIX ACL as the system stores it in the attribute system.posix_acl_access.
+struct AclEntry {
+    std::uint16_t tag;
+    std::uint16_t perm;
+    std::uint32_t id;
+};
+constexpr std::uint16_t kUserObj = 0x01, kUser = 0x02, kGroupObj = 0x04, kMask = 0x10, kOtherEntry = 0x20;
+constexpr std::uint32_t kNoId = 0xFFFFFFFFu;
+
+std::string aclValue(const std::vector<AclEntry>& entries) {
+    ByteWriter w;
+    w.u32(2);
+    for (const AclEntry& e : entries) {
+        w.u16(e.tag);
+        w.u16(e.perm);
+        w.u32(e.id);
+    }
+    return std::string(w.bytes().begin(), w.bytes().end());
+}
+
+// Every extended attribute of `path`, by name.
+std::map<std::string, std::string> attributesOf(const std::string& path) {
+    std::map<std::string, std::string> all;
+    std::string names(65536, '\0');
+    const ssize_t size = ::llistxattr(path.c_str(), names.data(), names.size());
+    EXPECT_GE(size, 0) << path;
+    for (std::size_t at = 0; size > 0 && at < std::size_t(size); at += std::strlen(names.data() + at) + 1) {
+        const char* name = names.data() + at;
+        std::string value(65536, '\0');
+        const ssize_t got = ::lgetxattr(path.c_str(), name, value.data(), value.size());
+        EXPECT_GE(got, 0) << name;
+        value.resize(std::size_t(std::max<ssize_t>(got, 0)));
+        all[name] = value;
+    }
+    return all;
+}
+
+}  // namespace
+
 // A folder its user may write but not list (mode 0300): the save puts the
 // file in place and says so, new or over the user's own file.
 TEST(LinksFifosAndReadOnlyFiles, AnOrdinaryUserSavesIntoAFolderItCannotList) {
@@ -473,7 +514,7 @@ void expectSaveModes(const ModeCase& c, const std::optional<User>& owner = std::
         TemporaryModes temporary;
         test::ScopedMessages messages;
         ASSERT_TRUE(writer.write(path));
-        EXPECT_EQ(temporary.seen, std::vector<std::string>{"0600"});
+        EXPECT_EQ(temporary.seen, std::vector<std::string>{c.old ? "0600" : octal(c.result)});
         struct stat st {};
         ASSERT_EQ(::stat(path.c_str(), &st), 0);
         EXPECT_EQ(octal(st.st_mode & 07777), octal(c.result));
@@ -487,10 +528,11 @@ void expectSaveModes(const ModeCase& c, const std::optional<User>& owner = std::
 }  // namespace
 
 // Another user who opens a save's temporary file keeps reading it through
-// that descriptor, whatever its mode becomes: the file is its owner's alone,
-// whatever the umask, until the bytes are written. The saved file has the
-// old file's mode, never with set-user-ID or set-group-ID (the sticky bit
-// stays), or, new, what the umask leaves of 0644.
+// that descriptor, whatever its mode becomes: a file that replaces another is
+// its owner's alone, whatever the umask, until the bytes are written. The
+// saved file has the old file's mode, never with set-user-ID or set-group-ID
+// (the sticky bit stays). A new file is made with what the umask leaves of
+// 0644, and never has another mode.
 TEST(LinksFifosAndReadOnlyFiles, ASaveIsItsOwnersAloneUntilWritten) {
     const ModeCase cases[] = {
         {"own 0600 file", 0600, 022, 0600},
@@ -668,7 +710,11 @@ TEST(LinksFifosAndReadOnlyFiles, AFullDiskRefusesASaveInPlaceBeforeAnyOldByteCha
         const bool sprite = std::string(writer.name) == "sprite";
         const int result = test::onScratchFileSystem(folder, "tmpfs", 64 * 1024, [&] {
             const std::string file = folder + "/saved", second = folder + "/second";
-            if (!test::writeFile(file, kOld) || ::link(file.c_str(), second.c_str()) != 0) return 10;
+            // A tmpfs starts open to all and sticky, where a second name is
+            // not written through.
+            if (::chmod(folder.c_str(), 0755) != 0 || !test::writeFile(file, kOld) ||
+                ::link(file.c_str(), second.c_str()) != 0)
+                return 10;
             test::fill(folder);
             int failures = 0;
             test::ScopedMessages messages;
@@ -692,10 +738,12 @@ TEST(LinksFifosAndReadOnlyFiles, AFullDiskRefusesASaveInPlaceBeforeAnyOldByteCha
     }
 }
 
-// Anyone can plant a link in a sticky folder open to everyone: root's save
-// follows only its own links there and those of the folder's owner; another
-// user's link is refused and nothing is written, also where it names nothing
-// yet. Links elsewhere are followed whoever owns them.
+// Anyone who may write a sticky folder besides its owner can plant a link
+// there: everyone in a folder open to all, the members of a team folder (its
+// group, or the users its ACL names). Root's save follows only its own links
+// there and those of the folder's owner; another user's link is refused and
+// nothing is written, also where it names nothing yet. Links elsewhere are
+// followed whoever owns them.
 TEST(LinksFifosAndReadOnlyFiles, ASaveFollowsNoOtherUsersLinkInASharedStickyFolder) {
     if (::geteuid() != 0) GTEST_SKIP() << "only root can make links of other users";
     const std::optional<User> nobody = ordinaryUser();
@@ -704,20 +752,36 @@ TEST(LinksFifosAndReadOnlyFiles, ASaveFollowsNoOtherUsersLinkInASharedStickyFold
         const char* name;
         mode_t folderMode;
         uid_t folderOwner;
+        gid_t folderGroup;
+        bool userInAcl;  // the folder's ACL lets the user write it
         uid_t linkOwner;
         bool toMissing;
         bool followed;
     };
     const uid_t user = nobody->uid;
+    const gid_t team = nobody->gid;
     const LinkCase cases[] = {
-        {"another user's link in a sticky open folder", 01777, 0, user, false, false},
-        {"another user's dangling link in a sticky open folder", 01777, 0, user, true, false},
-        {"root's own link in a sticky open folder", 01777, 0, 0, false, true},
-        {"the folder owner's link in its sticky open folder", 01777, user, user, false, true},
-        {"another user's link in a sticky folder only its owner writes", 01755, 0, user, false, true},
-        {"another user's link in an open folder", 0777, 0, user, false, true},
-        {"another user's link in an ordinary folder", 0755, 0, user, false, true},
+        {"another user's link in a sticky open folder", 01777, 0, 0, false, user, false, false},
+        {"another user's dangling link in a sticky open folder", 01777, 0, 0, false, user, true, false},
+        {"root's own link in a sticky open folder", 01777, 0, 0, false, 0, false, true},
+        {"the folder owner's link in its sticky open folder", 01777, user, 0, false, user, false, true},
+        {"another user's link in a sticky folder only its owner writes", 01755, 0, 0, false, user, false, true},
+        {"another user's link in an open folder", 0777, 0, 0, false, user, false, true},
+        {"another user's link in an ordinary folder", 0755, 0, 0, false, user, false, true},
+        {"a member's link in a sticky team folder", 01770, 0, team, false, user, false, false},
+        {"a member's dangling link in a sticky team folder", 01770, 0, team, false, user, true, false},
+        {"a link of a user the ACL lets write a sticky folder", 01755, 0, 0, true, user, false, false},
+        {"the owner's link in its sticky team folder", 01770, user, team, false, user, false, true},
+        {"root's own link in a sticky team folder", 01770, 0, team, false, 0, false, true},
+        {"a member's link in a team folder that is not sticky", 0770, 0, team, false, user, false, true},
     };
+    // rwx for the owner and the user, r-x for the group and others: the mode
+    // shows the mask, so the group bits say that someone else may write.
+    const std::string userMayWrite = aclValue({{kUserObj, 7, kNoId},
+                                               {kUser, 7, user},
+                                               {kGroupObj, 5, kNoId},
+                                               {kMask, 7, kNoId},
+                                               {kOtherEntry, 5, kNoId}});
     for (const Writer& writer : writers()) {
         const Bytes fresh = newFileOf(writer);
 
@@ -726,7 +790,13 @@ TEST(LinksFifosAndReadOnlyFiles, ASaveFollowsNoOtherUsersLinkInASharedStickyFold
             test::TempDir dir;
             const std::string shared = dir.file("shared"), target = dir.file("roots");
             ASSERT_TRUE(fs::create_directory(shared));
-            giveTo(shared, c.folderOwner, 0, c.folderMode);
+            giveTo(shared, c.folderOwner, c.folderGroup, c.folderMode);
+            if (c.userInAcl) {
+                ASSERT_EQ(::setxattr(shared.c_str(), "system.posix_acl_access", userMayWrite.data(),
+                                     userMayWrite.size(), 0),
+                          0)
+                    << std::strerror(errno);
+            }
             if (!c.toMissing) {
                 ASSERT_TRUE(test::writeFile(target, kOld));
             }
@@ -822,46 +892,6 @@ TEST(LinksFifosAndReadOnlyFiles, ASaveFollowsNoOtherUsersFolderLinkOnThePath) {
     }
 }
 
-namespace {
-
-// A POSIX ACL as the system stores it in the attribute system.posix_acl_access.
-struct AclEntry {
-    std::uint16_t tag;
-    std::uint16_t perm;
-    std::uint32_t id;
-};
-constexpr std::uint16_t kUserObj = 0x01, kUser = 0x02, kGroupObj = 0x04, kMask = 0x10, kOtherEntry = 0x20;
-constexpr std::uint32_t kNoId = 0xFFFFFFFFu;
-
-std::string aclValue(const std::vector<AclEntry>& entries) {
-    ByteWriter w;
-    w.u32(2);
-    for (const AclEntry& e : entries) {
-        w.u16(e.tag);
-        w.u16(e.perm);
-        w.u32(e.id);
-    }
-    return std::string(w.bytes().begin(), w.bytes().end());
-}
-
-// Every extended attribute of `path`, by name.
-std::map<std::string, std::string> attributesOf(const std::string& path) {
-    std::map<std::string, std::string> all;
-    std::string names(65536, '\0');
-    const ssize_t size = ::llistxattr(path.c_str(), names.data(), names.size());
-    EXPECT_GE(size, 0) << path;
-    for (std::size_t at = 0; size > 0 && at < std::size_t(size); at += std::strlen(names.data() + at) + 1) {
-        const char* name = names.data() + at;
-        std::string value(65536, '\0');
-        const ssize_t got = ::lgetxattr(path.c_str(), name, value.data(), value.size());
-        EXPECT_GE(got, 0) << name;
-        value.resize(std::size_t(std::max<ssize_t>(got, 0)));
-        all[name] = value;
-    }
-    return all;
-}
-
-}  // namespace
 
 // A saved file keeps its ACL and its extended attributes, saved by root or
 // by its owner, and nobody gains a right: a file without an ACL gains none
@@ -943,6 +973,128 @@ TEST(LinksFifosAndReadOnlyFiles, ASaveKeepsTheFilesAclAndAttributes) {
             ASSERT_TRUE(readFileBytes(file, now));
             EXPECT_EQ(now, fresh);
             EXPECT_EQ(entriesIn(folder), 1u);
+        }
+    }
+}
+
+// A new file gets what its folder gives any file made there: the umask, or,
+// where the folder has a default ACL, that ACL in the umask's place. A file
+// saved into a private project folder is nobody else's to read but the users
+// the folder names, as root and as a user.
+TEST(LinksFifosAndReadOnlyFiles, ANewFileGetsWhatItsFolderGives) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can save as another user";
+    const std::optional<User> nobody = ordinaryUser();
+    if (!nobody) GTEST_SKIP() << "there is no user 'nobody' to save as";
+    // u::rw, g::---, o::---, u:OTHER:rw, m::rw
+    const std::string privateFolder = aclValue({{kUserObj, 6, kNoId},
+                                                {kUser, 6, kOther.uid},
+                                                {kGroupObj, 0, kNoId},
+                                                {kMask, 6, kNoId},
+                                                {kOtherEntry, 0, kNoId}});
+    struct FolderCase {
+        const char* name;
+        User saver;
+        const std::string* folderAcl;  // the folder's default ACL, if any
+        mode_t umask;
+        mode_t mode;  // of the new file
+    };
+    const FolderCase cases[] = {
+        {"root in a private project folder", kRoot, &privateFolder, 022, 0640},
+        {"a user in a private project folder", *nobody, &privateFolder, 022, 0640},
+        {"root in a plain folder, umask 027", kRoot, nullptr, 027, 0640},
+        {"a user in a plain folder, umask 027", *nobody, nullptr, 027, 0640},
+    };
+    for (const Writer& writer : writers()) {
+        for (const FolderCase& c : cases) {
+            SCOPED_TRACE(std::string(writer.name) + ", " + c.name);
+            test::TempDir dir;
+            const std::string folder = dir.file("project"), file = folder + "/new", made = folder + "/made";
+            ASSERT_TRUE(fs::create_directory(folder));
+            giveTo(folder, c.saver.uid, c.saver.gid, 0770);
+            if (c.folderAcl) {
+                ASSERT_EQ(::setxattr(folder.c_str(), "system.posix_acl_default", c.folderAcl->data(),
+                                     c.folderAcl->size(), 0),
+                          0)
+                    << std::strerror(errno);
+            }
+            const ScopedUmask mask(c.umask);
+            // What the system gives any file made there with the same mode.
+            const int fd = ::open(made.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+            ASSERT_GE(fd, 0);
+            ::close(fd);
+
+            EXPECT_EQ(writeAs(c.saver, writer, file), 1);
+
+            const FileFacts now = factsOf(file);
+            EXPECT_EQ(now.uid, c.saver.uid);
+            EXPECT_EQ(octal(now.mode), octal(c.mode));
+            EXPECT_EQ(octal(now.mode), octal(factsOf(made).mode));
+            const auto attributes = attributesOf(file);
+            EXPECT_EQ(attributes, attributesOf(made));
+            EXPECT_EQ(attributes.count("system.posix_acl_access"), c.folderAcl ? 1u : 0u);
+            EXPECT_EQ(entriesIn(folder), 2u);
+        }
+    }
+}
+
+// Where the system does not guard hard links, anyone may link into a shared
+// sticky folder a file they can see, under a name another user saves to. A
+// save through that name leaves the file elsewhere as it was: a new file
+// takes the name, or, where none can stand for the old one (another user's
+// file), the save is refused. As root and as a user.
+TEST(LinksFifosAndReadOnlyFiles, AHardLinkInASharedFolderDoesNotSteerTheSave) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can make files of other users";
+    const std::optional<User> nobody = ordinaryUser();
+    if (!nobody) GTEST_SKIP() << "there is no user 'nobody' to save as";
+    struct HardLinkCase {
+        const char* name;
+        User saver;
+        User owner;  // of the file elsewhere
+        mode_t mode;
+        mode_t folderMode;  // of the shared folder, root's
+        bool saved;
+    };
+    const HardLinkCase cases[] = {
+        {"root's private file linked into a sticky open folder, saved by root", kRoot, kRoot, 0600, 01777, true},
+        {"a user's private file linked into a sticky open folder, saved by the user", *nobody, *nobody, 0600, 01777,
+         true},
+        {"another user's file the user may write, linked into a sticky open folder", *nobody, kOther, 0666, 01777,
+         false},
+        {"root's private file linked into a sticky team folder, saved by root", kRoot, kRoot, 0600, 01777 & ~07, true},
+    };
+    for (const Writer& writer : writers()) {
+        const Bytes fresh = newFileOf(writer);
+        for (const HardLinkCase& c : cases) {
+            SCOPED_TRACE(std::string(writer.name) + ", " + c.name);
+            test::TempDir dir;
+            const std::string home = dir.file("home"), elsewhere = home + "/private", shared = dir.file("shared");
+            const std::string name = shared + "/art";
+            ASSERT_TRUE(fs::create_directory(home));
+            giveTo(home, c.owner.uid, c.owner.gid, 0700);
+            ASSERT_TRUE(test::writeFile(elsewhere, kOld));
+            giveTo(elsewhere, c.owner.uid, c.owner.gid, c.mode);
+            ASSERT_TRUE(fs::create_directory(shared));
+            giveTo(shared, 0, nobody->gid, c.folderMode);
+            ASSERT_EQ(::link(elsewhere.c_str(), name.c_str()), 0);
+            const FileFacts before = factsOf(elsewhere);
+
+            const int answer = writeAs(c.saver, writer, name);
+
+            const bool sprite = std::string(writer.name) == "sprite";
+            EXPECT_EQ(answer, c.saved ? 1 : (sprite ? 2 : 0));
+            Bytes now;
+            ASSERT_TRUE(readFileBytes(elsewhere, now));
+            EXPECT_EQ(now, kOld);
+            const FileFacts kept = factsOf(elsewhere);
+            EXPECT_EQ(kept.ino, before.ino);
+            EXPECT_EQ(octal(kept.mode), octal(c.mode));
+            ASSERT_TRUE(readFileBytes(name, now));
+            EXPECT_EQ(now, c.saved ? fresh : kOld);
+            const FileFacts there = factsOf(name);
+            EXPECT_EQ(there.ino != before.ino, c.saved);
+            EXPECT_EQ(there.uid, c.owner.uid);
+            EXPECT_EQ(octal(there.mode), octal(c.mode));
+            EXPECT_EQ(entriesIn(shared), 1u);
         }
     }
 }

@@ -135,8 +135,10 @@ int onScratchFileSystem(const std::string& at, const std::string& type, std::siz
         const std::string image = at + ".img";
         if (!writeFile(image, {}) || ::truncate(image.c_str(), static_cast<off_t>(bytes)) != 0)
             return kNoScratchFileSystem;
+        // A small btrfs keeps data and metadata in the same groups.
+        const std::string options = type == "btrfs" ? " -q -f --mixed " : " -q -F -m 0 -b 1024 ";
         const std::string make =
-            "PATH=/usr/sbin:/sbin:$PATH mkfs." + type + " -q -F -m 0 -b 1024 '" + image + "' >/dev/null 2>&1";
+            "PATH=/usr/sbin:/sbin:$PATH mkfs." + type + options + "'" + image + "' >/dev/null 2>&1";
         if (std::system(make.c_str()) != 0) return kNoScratchFileSystem;
         mountImage = "mount -o loop '" + image + "' '" + at + "' >/dev/null 2>&1";
     }
@@ -169,6 +171,22 @@ std::size_t fill(const std::string& folder, std::size_t piece) {
         ::close(rest);
     }
     return whole;
+}
+
+bool leaveRoom(const std::string& folder, std::size_t bytes) {
+    const std::string room = joinPath(folder, "room"), filler = joinPath(folder, "filler");
+    if (!writeFile(room, Bytes(bytes, 'r'))) return false;
+    const int fd = ::open(filler.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    for (const std::size_t piece : {std::size_t(64 * 1024), std::size_t(4096), std::size_t(512), std::size_t(1)}) {
+        const std::vector<char> block(piece, 'x');
+        while (::write(fd, block.data(), piece) == static_cast<ssize_t>(piece)) {
+        }
+    }
+    ::close(fd);
+    const bool removed = ::unlink(room.c_str()) == 0;
+    ::sync();
+    return removed;
 }
 
 }  // namespace vorlet::test

@@ -84,7 +84,8 @@ int inMountNamespace(const std::function<int()>& body);
 
 // Runs `body` in a child process with a file system of its own mounted at
 // the existing folder `at`: "tmpfs" of `bytes`, or "ext2" or "ext4" with
-// 1 KiB blocks on an image of `bytes` made beside the folder. Answers what
+// 1 KiB blocks, or "btrfs" (16 MiB at least), on an image of `bytes` made
+// beside the folder. Answers what
 // `body` returns (0 to 98), or kNoScratchFileSystem when none can be mounted
 // here (mounting takes root).
 int onScratchFileSystem(const std::string& at, const std::string& type, std::size_t bytes,
@@ -95,6 +96,12 @@ int onScratchFileSystem(const std::string& at, const std::string& type, std::siz
 // byte at a time. Answers how many whole pieces were written; removing k of
 // them frees exactly k pieces of room.
 std::size_t fill(const std::string& folder, std::size_t piece = 4096);
+
+// Fills the file system that holds `folder` but for `bytes`, for one that
+// refuses new files well before its data is full (btrfs): a file of `bytes`
+// is written first, then the file "filler" as far as it goes, then the first
+// is removed. False when the room could not be laid out.
+bool leaveRoom(const std::string& folder, std::size_t bytes);
 
 // 64-bit FNV-1a of `n` bytes, going on from `h`: the hash the pinned
 // outputs are written in.

@@ -1,13 +1,20 @@
 #include "platform/core/SaveFile.h"
+#include "platform/core/ReadWhole.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <deque>
 #include <fcntl.h>
+#include <linux/btrfs.h>
+#include <linux/btrfs_tree.h>
+#include <linux/magic.h>
 #include <optional>
 #include <random>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 #include <utility>
@@ -73,14 +80,20 @@ Descriptor openRoot(const std::string& path) {
     return Descriptor(::open(path.front() == '/' ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
 }
 
-// Anyone can plant a link in a sticky folder that everyone may write, under
-// a name another user will save to; such a link is followed only when it is
-// the saver's or the folder owner's.
+// A sticky folder that others than its owner may write: everyone (/tmp), or
+// a group or the users its ACL names (a team folder; with an ACL the group
+// bits are its mask). Anyone of them can put a link there, under a name
+// another user will save to.
+bool sharedSticky(const struct stat& folder) {
+    return (folder.st_mode & S_ISVTX) && (folder.st_mode & (S_IWGRP | S_IWOTH));
+}
+
+// A link in a shared sticky folder is followed only when it is the saver's
+// or the folder owner's.
 bool mayFollow(int folder, const struct stat& link) {
     struct stat st {};
     if (::fstat(folder, &st) != 0) return false;
-    const bool shared = (st.st_mode & S_ISVTX) && (st.st_mode & S_IWOTH);
-    return !shared || link.st_uid == ::geteuid() || link.st_uid == st.st_uid;
+    return !sharedSticky(st) || link.st_uid == ::geteuid() || link.st_uid == st.st_uid;
 }
 
 std::optional<std::string> linkText(int link) {
@@ -137,23 +150,6 @@ std::optional<Place> findPlace(const std::string& path) {
 
 // A file's extended attributes, its ACL among them, by name.
 using Attributes = std::vector<std::pair<std::string, std::vector<char>>>;
-
-// What a call answers that takes a buffer and its size, and tells the size
-// it needs when given none; asked again when that grew in between.
-template <class Call>
-std::optional<std::vector<char>> readWhole(Call call) {
-    for (;;) {
-        const ssize_t size = call(nullptr, 0);
-        if (size < 0) return std::nullopt;
-        std::vector<char> buffer(static_cast<std::size_t>(size));
-        const ssize_t got = call(buffer.data(), buffer.size());
-        if (got >= 0) {
-            buffer.resize(static_cast<std::size_t>(got));
-            return buffer;
-        }
-        if (errno != ERANGE) return std::nullopt;
-    }
-}
 
 // Names of the attributes `fd` has; none where the file system keeps none.
 std::optional<std::vector<std::string>> attributeNames(int fd) {
@@ -239,24 +235,6 @@ bool markedReadOnlyForRoot(const struct stat& st) {
     return ::geteuid() == 0 && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 }
 
-// The process's umask, read from the system's account of the process where
-// it gives one: setting the umask to learn it would, for that moment, let
-// another thread create files with no umask at all.
-mode_t currentUmask() {
-    if (std::FILE* status = std::fopen("/proc/self/status", "re")) {
-        char line[256];
-        unsigned mask = 0;
-        bool found = false;
-        while (!found && std::fgets(line, sizeof line, status))
-            found = std::sscanf(line, "Umask: %o", &mask) == 1;
-        std::fclose(status);
-        if (found) return static_cast<mode_t>(mask & 0777);
-    }
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return mask;
-}
-
 // A save makes new contents: a set-user-ID or set-group-ID bit would hand
 // them the owner's or the group's rights unasked.
 mode_t withoutSetId(mode_t mode) { return mode & 07777 & ~mode_t(S_ISUID | S_ISGID); }
@@ -284,27 +262,123 @@ bool flushFolder(int folder) {
     return ::fsync(fd.get()) == 0 || errno == EINVAL;
 }
 
+// File systems that write every changed block somewhere new: rewriting a
+// byte of a file there takes as much free room as writing a new one.
+bool copiesOnWrite(const struct statfs& fs) {
+    constexpr unsigned long kBcachefs = 0xca451a4e, kZfs = 0x2fc12fc1;
+    switch (static_cast<unsigned long>(fs.f_type)) {
+    case BTRFS_SUPER_MAGIC:
+    case NILFS_SUPER_MAGIC:
+    case kBcachefs:
+    case kZfs: return true;
+    default: return false;
+    }
+}
+
+// Bytes of holes in the first `size` bytes of `fd`: they take room when
+// written. All of them when the file system cannot tell.
+std::uint64_t holesIn(int fd, std::uint64_t size) {
+    std::uint64_t holes = 0;
+    for (off_t at = 0; static_cast<std::uint64_t>(at) < size;) {
+        const off_t hole = ::lseek(fd, at, SEEK_HOLE);
+        if (hole < 0) return size;
+        if (static_cast<std::uint64_t>(hole) >= size) break;
+        off_t data = ::lseek(fd, hole, SEEK_DATA);
+        if (data < 0 && errno != ENXIO) return size;
+        // No data after the hole: it runs to the end.
+        if (data < 0 || static_cast<std::uint64_t>(data) > size) data = static_cast<off_t>(size);
+        holes += static_cast<std::uint64_t>(data - hole);
+        at = data;
+    }
+    return holes;
+}
+
+// A small btrfs keeps data and metadata in the same room and counts as free
+// the part it holds back for its own use, which no data can take: the bytes
+// of that part, where it is so.
+std::uint64_t heldBackByBtrfs(int fd, const struct statfs& fs) {
+    if (static_cast<unsigned long>(fs.f_type) != BTRFS_SUPER_MAGIC) return 0;
+    constexpr std::size_t kSlots = 16;
+    alignas(btrfs_ioctl_space_args) unsigned char
+        buffer[sizeof(btrfs_ioctl_space_args) + kSlots * sizeof(btrfs_ioctl_space_info)] = {};
+    auto* query = reinterpret_cast<btrfs_ioctl_space_args*>(buffer);
+    query->space_slots = kSlots;
+    if (::ioctl(fd, BTRFS_IOC_SPACE_INFO, query) != 0) return 0;
+    bool shared = false;
+    std::uint64_t held = 0;
+    for (std::size_t i = 0; i < std::min<std::uint64_t>(query->total_spaces, kSlots); ++i) {
+        const btrfs_ioctl_space_info& space = query->spaces[i];
+        const std::uint64_t both = BTRFS_BLOCK_GROUP_DATA | BTRFS_BLOCK_GROUP_METADATA;
+        if ((space.flags & both) == both) shared = true;
+        if ((space.flags & BTRFS_SPACE_INFO_GLOBAL_RSV) && space.total_bytes > space.used_bytes)
+            held = space.total_bytes - space.used_bytes;
+    }
+    return shared ? held : 0;
+}
+
+// Whether the free room the file system reports covers `needed` bytes and
+// its own bookkeeping for them: the blocks that map them, and on a file
+// system that copies on write the metadata it rewrites too. The report is an
+// estimate, so some room is kept over.
+bool roomFor(int fd, const struct statfs& fs, std::uint64_t needed) {
+    if (needed == 0) return true;
+    const std::uint64_t block = fs.f_frsize > 0 ? static_cast<std::uint64_t>(fs.f_frsize) : 4096;
+    // Root may use the blocks kept back for it, except where the file system
+    // keeps none and counts raw room as free.
+    const std::uint64_t freeBlocks = ::geteuid() == 0 && !copiesOnWrite(fs) ? fs.f_bfree : fs.f_bavail;
+    const std::uint64_t heldBlocks = (heldBackByBtrfs(fd, fs) + block - 1) / block;
+    const std::uint64_t blocks = (needed + block - 1) / block;
+    return freeBlocks >= heldBlocks + blocks + blocks / 32 + 64;
+}
+
+// Cuts the file back to `size`. A file system that copies on write may want
+// room for that too; what it holds for the writes it lets go once they are
+// on the disk, so a refused cut-back is tried once more after a flush.
+bool cutBack(int fd, std::uint64_t size) {
+    if (::ftruncate(fd, static_cast<off_t>(size)) == 0) return true;
+    ::fsync(fd);
+    return ::ftruncate(fd, static_cast<off_t>(size)) == 0;
+}
+
 // Writes the new bytes into the file itself. The set-ID bits go before the
-// first byte. The bytes past the old end come first and room for all of them
-// is set aside where the file system can, so that a full disk shows before
-// any old byte changes; a refused save cuts the file back to its old length,
-// which also gives back the room set aside.
+// first byte. Before any old byte changes the save makes sure the new bytes
+// fit: room for all of them is set aside where the file system can, the
+// bytes past the old end are written first, and where rewriting old bytes
+// needs new room (a file system that copies on write; holes in the old file
+// where no room could be set aside) the free room must cover it. A refused
+// save cuts the file back to its old length, which also gives back the room
+// set aside.
 bool saveIntoTheFile(const Place& place, OldFile& old, const WritePieces& pieces) {
     const int fd = old.fd.get();
     // Whoever may not change the mode, the system drops the set-ID bits that
     // give rights on the first write.
     if (old.st.st_mode & (S_ISUID | S_ISGID)) ::fchmod(fd, withoutSetId(old.st.st_mode));
     const std::uint64_t oldSize = static_cast<std::uint64_t>(old.st.st_size), newSize = sizeOf(pieces);
-    // Where room cannot be set aside (ext2, FAT), the writes past the old end
-    // meet a full disk first.
+    const std::uint64_t rewritten = std::min(oldSize, newSize), growth = newSize - rewritten;
+    struct statfs fs {};
+    if (::fstatfs(fd, &fs) != 0) return false;
+    // There every byte written takes new room, the growth and the rewrite
+    // alike; asked before the room is set aside, which such a file system
+    // may count only later.
+    if (copiesOnWrite(fs) && !roomFor(fd, fs, newSize)) return false;
     const bool roomSetAside =
-        newSize == 0 || ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(newSize)) == 0 ||
-        errno == EOPNOTSUPP || errno == ENOSYS;
-    const bool written = roomSetAside && writeRange(fd, pieces, oldSize, newSize) &&
-                         writeRange(fd, pieces, 0, std::min(oldSize, newSize)) &&
-                         ::ftruncate(fd, static_cast<off_t>(newSize)) == 0;
+        newSize == 0 || ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(newSize)) == 0;
+    if (!roomSetAside && errno != EOPNOTSUPP && errno != ENOSYS) {
+        cutBack(fd, oldSize);
+        return false;
+    }
+    // Where room cannot be set aside (ext2, FAT), the growth is written
+    // first and meets a full disk before any old byte changes; holes in the
+    // old part would meet it after, so they and the growth must fit.
+    std::uint64_t needed = 0;
+    if (!roomSetAside && !copiesOnWrite(fs)) {
+        const std::uint64_t holes = holesIn(fd, rewritten);
+        if (holes > 0) needed = growth + holes;
+    }
+    const bool written = roomFor(fd, fs, needed) && writeRange(fd, pieces, oldSize, newSize) &&
+                         writeRange(fd, pieces, 0, rewritten) && ::ftruncate(fd, static_cast<off_t>(newSize)) == 0;
     if (!written) {
-        ::ftruncate(fd, static_cast<off_t>(oldSize));
+        cutBack(fd, oldSize);
         return false;
     }
     reach(SaveStep::Written, place.folder.get(), place.name);
@@ -312,6 +386,13 @@ bool saveIntoTheFile(const Place& place, OldFile& old, const WritePieces& pieces
 }
 
 enum class NewFile { Saved, Failed, CannotStandForTheOld };
+
+// A file that replaces another is its owner's alone while written: whoever
+// opened it then would go on reading through that descriptor whatever
+// narrower mode it gets afterwards. A new name's file is made with its final
+// mode, to which the system applies the umask or the folder's default ACL,
+// as to any file made there; nothing changes it after.
+constexpr mode_t kNewFileMode = 0644;
 
 // A name for the new file beside `name`, hidden, that still fits where a long
 // `name` does (cut, never inside a UTF-8 character).
@@ -340,10 +421,8 @@ NewFile saveBeside(const Place& place, const OldFile* old, const WritePieces& pi
     Descriptor fd;
     for (int attempt = 0; attempt < 16 && !fd; ++attempt) {
         temporary = temporaryName(place.name, random());
-        // Only its owner may open the file while it is written: whoever opened
-        // it then would go on reading through that descriptor whatever mode
-        // the file gets afterwards. A umask can only narrow this.
-        fd = Descriptor(::openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        fd = Descriptor(::openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                                 old ? 0600 : kNewFileMode));
         if (!fd && (errno == EACCES || errno == EPERM)) return NewFile::CannotStandForTheOld;
         if (!fd && errno != EEXIST) return NewFile::Failed;
     }
@@ -363,10 +442,10 @@ NewFile saveBeside(const Place& place, const OldFile* old, const WritePieces& pi
     if (!writeAllAt(fd.get(), 0, pieces)) return drop(NewFile::Failed);
     reach(SaveStep::Written, folder, temporary);
     if (old && !giveAttributes(fd.get(), *old->attributes)) return drop(NewFile::CannotStandForTheOld);
-    // The bytes are all there: others may now have what the final mode gives.
+    // The bytes are all there: others may now have what the old mode gave.
     // A file system that keeps no modes may refuse the change: no reason to
     // lose the save.
-    ::fchmod(fd.get(), old ? withoutSetId(old->st.st_mode) : 0644 & ~currentUmask());
+    if (old) ::fchmod(fd.get(), withoutSetId(old->st.st_mode));
     // The data must be on the disk before the rename makes it the file, or a
     // power loss can leave an empty file under the old name.
     if (::fsync(fd.get()) != 0 || !fd.close()) return drop(NewFile::Failed);
@@ -379,25 +458,33 @@ NewFile saveBeside(const Place& place, const OldFile* old, const WritePieces& pi
 
 SaveHook setSaveHook(SaveHook hook) { return std::exchange(saveHook, std::move(hook)); }
 
+void keepRunningPastFileSizeLimits() { std::signal(SIGXFSZ, SIG_IGN); }
+
 bool saveFileBytes(const std::string& path, const WritePieces& pieces) {
     const std::optional<Place> place = findPlace(path);
     if (!place) return false;
-    if (!place->exists) {
-        reach(SaveStep::Looked, place->folder.get(), place->name);
-        return saveBeside(*place, nullptr, pieces) == NewFile::Saved;
-    }
     // Only a file is replaced: a folder, a FIFO or a device stays what it is.
-    if (!S_ISREG(place->seen.st_mode) || markedReadOnlyForRoot(place->seen)) return false;
+    if (place->exists && (!S_ISREG(place->seen.st_mode) || markedReadOnlyForRoot(place->seen))) return false;
     reach(SaveStep::Looked, place->folder.get(), place->name);
+    if (!place->exists) return saveBeside(*place, nullptr, pieces) == NewFile::Saved;
     std::optional<OldFile> old = openOldFile(*place);
     if (!old) return false;
-    // The bytes go into the file itself exactly where no new file can stand
-    // for it: a second name would keep the old bytes, attributes that cannot
-    // be read cannot be carried, and saveBeside finds the rest.
-    if (old->st.st_nlink > 1 || !old->attributes) return saveIntoTheFile(*place, *old, pieces);
+    // Where the system does not guard hard links, anyone who may write a
+    // shared sticky folder can link into it any file they can see, under a
+    // name another user will save to. A second name there is no reason to
+    // write into the file: a new file takes the name, and where none can,
+    // the save is refused.
+    struct stat folder {};
+    if (::fstat(place->folder.get(), &folder) != 0) return false;
+    const bool mayBePlanted = old->st.st_nlink > 1 && sharedSticky(folder);
+    // Elsewhere the bytes go into the file itself exactly where no new file
+    // can stand for it: a second name would keep the old bytes, attributes
+    // that cannot be read cannot be carried, and saveBeside finds the rest.
+    if (!mayBePlanted && (old->st.st_nlink > 1 || !old->attributes)) return saveIntoTheFile(*place, *old, pieces);
+    if (!old->attributes) return false;
     switch (saveBeside(*place, &*old, pieces)) {
     case NewFile::Saved: return true;
-    case NewFile::CannotStandForTheOld: return saveIntoTheFile(*place, *old, pieces);
+    case NewFile::CannotStandForTheOld: return !mayBePlanted && saveIntoTheFile(*place, *old, pieces);
     case NewFile::Failed: break;
     }
     return false;

@@ -1,9 +1,11 @@
+#include "platform/core/ReadWhole.h"
 #include "platform/core/SaveFile.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iostream>
 #include <iterator>
 
 #include <fcntl.h>
@@ -225,39 +227,52 @@ std::uint64_t freeBytes(const std::string& folder) {
 }  // namespace
 
 // A file with a second name takes the new bytes in place. When that save is
-// refused, whether the disk is nearly full or a write fails part way, and
-// whether or not the file system can set room aside first, both names keep
-// every old byte, the room the save took is free again, and the file's
-// set-ID bits are gone all the same: they were dropped before the first write.
+// refused, whether the disk is nearly full or a write fails part way, whether
+// or not the file system can set room aside first, and on one that writes
+// every rewritten block somewhere new, both names keep every old byte, the
+// room the save took is free again, and the file's set-ID bits are gone all
+// the same: they were dropped before the first write.
 TEST(SaveFile, ASaveInPlaceThatIsRefusedLeavesTheOldBytesAndTheRoom) {
     constexpr std::size_t kMiB = 1024 * 1024, kPiece = 8 * 1024;
     struct RefusalCase {
         const char* name;
         const char* type;        // of the file system
+        std::size_t disk;        // its size
         std::size_t room;        // left free for the save, in pieces; all when kAll
         rlim_t fileSizeLimit;    // a limit on file sizes that fails the writes; none when 0
     };
     constexpr std::size_t kAll = ~std::size_t(0);
     const RefusalCase cases[] = {
         // Room for the new data but not for the blocks that map it.
-        {"ext2, room for less than the file grows by", "ext2", 2 * kMiB / kPiece - 1, 0},
-        {"ext2, full", "ext2", 0, 0},
-        {"ext4, room for less than the file grows by", "ext4", kMiB / kPiece, 0},
-        {"ext4, a write error", "ext4", kAll, 2 * kMiB},
-        {"tmpfs, room for less than the file grows by", "tmpfs", kMiB / kPiece, 0},
+        {"ext2, room for less than the file grows by", "ext2", 8 * kMiB, 2 * kMiB / kPiece - 1, 0},
+        {"ext2, full", "ext2", 8 * kMiB, 0, 0},
+        {"ext4, room for less than the file grows by", "ext4", 8 * kMiB, kMiB / kPiece, 0},
+        {"ext4, a write error", "ext4", 8 * kMiB, kAll, 2 * kMiB},
+        {"tmpfs, room for less than the file grows by", "tmpfs", 8 * kMiB, kMiB / kPiece, 0},
+        // Room for the growth, which is set aside, and for half the rewrite.
+        {"btrfs, room for the growth but not for rewriting the old bytes", "btrfs", 16 * kMiB,
+         (2 * kMiB + kMiB / 2) / kPiece, 0},
     };
+    // What the child found, one bit each.
+    const char* const kFaults[] = {"the save went through", "an old byte changed", "the room was kept",
+                                   "the set-ID bits were kept", "files were left beside the file"};
     const Bytes before = patterned(kMiB, 1), after = patterned(3 * kMiB, 2);
+    std::vector<std::string> notHere;
     for (const RefusalCase& c : cases) {
         SCOPED_TRACE(c.name);
         test::TempDir dir;
         const std::string folder = dir.file("disk");
         ASSERT_TRUE(fs::create_directory(folder));
-        const int result = test::onScratchFileSystem(folder, c.type, 8 * kMiB, [&] {
+        const int result = test::onScratchFileSystem(folder, c.type, c.disk, [&] {
             const std::string file = folder + "/saved", second = folder + "/second";
-            if (!test::writeFile(file, before) || ::link(file.c_str(), second.c_str()) != 0 ||
+            // A tmpfs starts open to all and sticky, where a second name is
+            // not written through.
+            if (::chmod(folder.c_str(), 0755) != 0 || !test::writeFile(file, before) || ::link(file.c_str(), second.c_str()) != 0 ||
                 ::chmod(file.c_str(), 06755) != 0)
                 return 90;
-            if (c.room != kAll) {
+            if (c.room != kAll && std::string(c.type) == "btrfs") {
+                if (!test::leaveRoom(folder, c.room * kPiece)) return 91;
+            } else if (c.room != kAll) {
                 const std::size_t pieces = test::fill(folder, kPiece);
                 if (pieces < c.room) return 91;
                 for (std::size_t i = 0; i < c.room; ++i)
@@ -268,6 +283,8 @@ TEST(SaveFile, ASaveInPlaceThatIsRefusedLeavesTheOldBytesAndTheRoom) {
                 const rlimit limit{c.fileSizeLimit, c.fileSizeLimit};
                 if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 92;
             }
+            // Room freed shows once it is on the disk.
+            ::sync();
             const std::uint64_t room = freeBytes(folder);
             const std::size_t entries = entriesIn(folder);
             int failures = 0;
@@ -275,6 +292,7 @@ TEST(SaveFile, ASaveInPlaceThatIsRefusedLeavesTheOldBytesAndTheRoom) {
             Bytes now;
             for (const std::string& name : {file, second})
                 if (!readFileBytes(name, now) || now != before) failures |= 2;
+            ::sync();
             // A little may stay with the file's own bookkeeping.
             if (freeBytes(folder) + 16 * 1024 < room) failures |= 4;
             struct stat st {};
@@ -282,10 +300,21 @@ TEST(SaveFile, ASaveInPlaceThatIsRefusedLeavesTheOldBytesAndTheRoom) {
             if (entriesIn(folder) != entries) failures |= 16;
             return failures;
         });
-        if (result == test::kNoScratchFileSystem) GTEST_SKIP() << "no " << c.type << " file system can be mounted here";
-        // 1: saved; 2: old bytes changed; 4: room kept; 8: set-ID bits kept; 16: files left.
-        EXPECT_EQ(result, 0);
+        if (result == test::kNoScratchFileSystem) {
+            notHere.push_back(c.name);
+            continue;
+        }
+        ASSERT_GE(result, 0);
+        if (result >= 90) {
+            ADD_FAILURE() << (result == 98 ? "the child did not finish" : "the file system could not be laid out")
+                          << " (" << result << ")";
+            continue;
+        }
+        for (int bit = 0; bit < int(std::size(kFaults)); ++bit)
+            EXPECT_FALSE(result & (1 << bit)) << kFaults[bit];
     }
+    for (const std::string& name : notHere) std::cout << "not run here, nothing can be mounted: " << name << "\n";
+    if (notHere.size() == std::size(cases)) GTEST_SKIP() << "no file system of its own can be mounted here";
 }
 
 // A rename over a name that a mount holds is refused; the bytes then go into
@@ -304,4 +333,43 @@ TEST(SaveFile, AFileMountedOverTheNameTakesTheBytesInPlace) {
     EXPECT_EQ(contentOf(mounted), kNew);
     EXPECT_EQ(contentOf(name), (Bytes{'u', 'n', 'd', 'e', 'r'}));
     EXPECT_EQ(entriesIn(dir.path()), 2u);
+}
+
+// A value read while another process changes it: the size is asked first,
+// then the value, which may have grown in between, also from nothing. What is
+// read is the value as it stands, never zero bytes of the size asked.
+TEST(SaveFile, AnAttributeThatGrowsWhileReadIsReadWhole) {
+    struct GrowCase {
+        const char* name;
+        std::string asked;  // the value when its size is asked
+        std::string read;   // the value by the time it is read, and from then on
+    };
+    const GrowCase cases[] = {
+        {"empty, then set", "", "secret"},
+        {"set, then longer", "ab", "a longer value"},
+        {"set, then shorter", "a longer value", "ab"},
+        {"empty all along", "", ""},
+    };
+    for (const GrowCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        int calls = 0;
+        // As the system answers: no buffer and size 0 asks the size; a buffer
+        // too small for the value is ERANGE.
+        const auto value = readWhole([&](char* buffer, std::size_t size) -> ssize_t {
+            const std::string& now = calls++ == 0 ? c.asked : c.read;
+            if (size == 0) return ssize_t(now.size());
+            if (size < now.size()) {
+                errno = ERANGE;
+                return -1;
+            }
+            std::copy(now.begin(), now.end(), buffer);
+            return ssize_t(now.size());
+        });
+        ASSERT_TRUE(value.has_value());
+        EXPECT_EQ(std::string(value->begin(), value->end()), c.read);
+    }
+    EXPECT_FALSE(readWhole([](char*, std::size_t) -> ssize_t {
+        errno = EIO;
+        return -1;
+    }));
 }
