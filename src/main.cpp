@@ -7,8 +7,7 @@
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Vorlet");
-    vorlet::qt::registerProgramFonts();
-    vorlet::qt::installQtServices();
+    vorlet::qt::startProgram();
 
     vorlet::qt::Forms::get<vorlet::windows::Form1>().Show();
     const int code = app.exec();

@@ -41,6 +41,10 @@
 #include <filesystem>
 #include <functional>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace vorlet;
 using windows::Form1;
 using windows::Form3;
@@ -792,3 +796,52 @@ TEST_F(Form3Fixture, ThePickerFillsTheFolderAndTheNextExportStartsThere) {
 }
 
 }  // namespace
+
+// Under a limit on file sizes (ulimit -f), a write past it would end the
+// program with its unsaved work. Started as the program starts, it goes on:
+// the extraction says the frame could not be written and stops, the sprite's
+// save says it failed, nothing is left beside the files, and a file written
+// in place (one with a second name) is back at its old bytes and length.
+TEST_F(Form3Fixture, AWritePastTheFileSizeLimitIsRefusedAndTheProgramGoesOn) {
+    const Bytes old(1000, 7);
+    const std::string frame = outFile("fire_0.bmp"), sprite = dir.file("fire.spr");
+    for (const std::string& file : {frame, sprite}) {
+        ASSERT_TRUE(test::writeFile(file, old));
+        ASSERT_EQ(::link(file.c_str(), (file + ".second").c_str()), 0);
+    }
+    // Every file the program would write here is over 8 KiB.
+    spriteDocument() = makeDocument(64, 64, 3);
+    select({0, 1, 2});
+    const char* const kFaults[] = {"the extraction said something else", "the extraction did not end",
+                                   "a save went through", "the saves said something else"};
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        qt::startProgram();
+        setMessageService(&messages);
+        const rlimit limit{8 * 1024, 8 * 1024};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(90);
+        int faults = 0;
+        extract(openExtract(), Bmp, Overwrite);
+        if (messages.shown != std::vector<std::string>{"Error Writing fire_0.bmp. Extraction Stopped."})
+            faults |= 1;
+        if (qt::Forms::isLoaded<Form3>() || !main->isEnabled()) faults |= 2;
+        messages.shown.clear();
+        if (SaveSprite(spriteDocument(), sprite) || SaveSprite(spriteDocument(), dir.file("new.spr"))) faults |= 4;
+        if (messages.shown != std::vector<std::string>(2, "Unknown Error Saving Sprite.")) faults |= 8;
+        ::_exit(faults);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the program ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    ASSERT_NE(WEXITSTATUS(status), 90) << "no limit could be set";
+    for (int bit = 0; bit < int(std::size(kFaults)); ++bit)
+        EXPECT_FALSE(WEXITSTATUS(status) & (1 << bit)) << kFaults[bit];
+    for (const std::string& file : {frame, frame + ".second", sprite, sprite + ".second"}) {
+        Bytes now;
+        ASSERT_TRUE(readFileBytes(file, now));
+        EXPECT_EQ(now, old) << file;
+    }
+    EXPECT_EQ(filesIn(out), (std::vector<std::string>{"fire_0.bmp", "fire_0.bmp.second"}));
+    EXPECT_EQ(filesIn(dir.path()), (std::vector<std::string>{"fire.spr", "fire.spr.second", "out"}));
+}

@@ -3,6 +3,7 @@
 #include "platform/qt/SkinFace.h"
 
 #include "platform/core/Messages.h"
+#include "platform/core/SaveFile.h"
 #include "platform/core/Yield.h"
 #include "platform/qt/Window.h"
 
@@ -146,6 +147,12 @@ void installQtServices() {
             sinceLast.restart();
         },
         kYieldsPerClockRead);
+}
+
+void startProgram() {
+    registerProgramFonts();
+    installQtServices();
+    keepRunningPastFileSizeLimits();
 }
 
 }  // namespace vorlet::qt

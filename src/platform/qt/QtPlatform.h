@@ -19,6 +19,11 @@ bool registerProgramFonts();
 // Installs the Qt message boxes and the throttled event-loop yield.
 void installQtServices();
 
+// What the program sets up when it starts, once its QApplication exists: the
+// fonts, the Qt services, and saves that fail, rather than end the program,
+// at a file-size limit.
+void startProgram();
+
 // The message boxes the program shows on screen.
 MessageService& qtMessageService();
 
