@@ -108,7 +108,9 @@ TEST(BmpInfo, RejectionTable) {
 
 TEST(BmpInfo, ShortAndUnreadableFilesAreRejected) {
     const Bytes full = bmpHeaders(BmpHeaderFields{});
-    for (std::size_t n : {0u, 1u, 2u, 14u, 30u, 53u}) {
+    // 50 to 53 bytes hold every field but the count of important colours:
+    // the headers are still cut short.
+    for (std::size_t n : {0u, 1u, 2u, 14u, 30u, 50u, 53u}) {
         expectRejected(infoOf(Bytes(full.begin(), full.begin() + n)), std::to_string(n) + " bytes");
     }
     test::TempDir dir;

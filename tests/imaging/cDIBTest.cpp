@@ -1,5 +1,6 @@
 #include "imaging/cDIB.h"
 
+#include "platform/core/Bmp.h"
 #include "platform/core/Bytes.h"
 #include "platform/core/Surface.h"
 #include "support/TestSupport.h"
@@ -35,16 +36,17 @@ Bytes fileBytes(const std::string& path) {
 
 }  // namespace
 
-TEST(cDIB, RowLengthsAreRoundedUpTo32Bits) {
-    const struct { int width, bpp, rowBytes; } cases[] = {
-        {1, 32, 4}, {1, 8, 4}, {5, 8, 8}, {1, 24, 4}, {7, 1, 4}, {33, 1, 8}, {3, 4, 4}, {9, 4, 8}, {3, 16, 8}, {5, 24, 16},
-    };
-    for (const auto& c : cases) {
+// Rows are BMP rows, at every depth; the rule's own cases are BmpRowBytes's.
+TEST(cDIB, RowsAreBmpRowsAtEveryDepth) {
+    constexpr int kWidth = 5;  // padded at every depth but 32 bits
+    for (const int bpp : {1, 4, 8, 16, 24, 32}) {
+        SCOPED_TRACE(bpp);
+        const std::int64_t rowBytes = bmpRowBytes(kWidth, bpp);
         cDIB dib;
-        ASSERT_TRUE(dib.Create(c.width, 3, c.bpp)) << c.width << "x" << c.bpp;
-        EXPECT_EQ(dib.BytesPerScanline(), c.rowBytes) << c.width << "x" << c.bpp;
-        EXPECT_EQ(dib.Size(), 3 * c.rowBytes);
-        EXPECT_EQ(dib.Bpp(), c.bpp);
+        ASSERT_TRUE(dib.Create(kWidth, 3, bpp));
+        EXPECT_EQ(dib.BytesPerScanline(), rowBytes);
+        EXPECT_EQ(dib.Size(), 3 * rowBytes);
+        EXPECT_EQ(dib.Bpp(), bpp);
         for (int i = 0; i < dib.Size(); ++i) ASSERT_EQ(dib.lpBits()[i], 0);
     }
 }

@@ -266,12 +266,13 @@ bool expandWideColourMasks(const std::uint8_t* data, std::size_t size, const Lay
 BmpCheck checkBmp(const std::uint8_t* data, std::size_t size, std::int32_t width, std::int32_t height,
                   Bytes& plain) {
     Layout b;
-    if (!readBmpHeaders(data, size, b.headers)) return BmpCheck::Unreadable;
+    // Headers too short or odd to read are the decoder's to refuse.
+    if (!readBmpHeaders(data, size, b.headers)) return BmpCheck::AsItIs;
     const BmpInfoHeader& info = b.headers.info;
     b.pixelOffset = std::uint32_t(b.headers.file.pixelOffset);
     b.width = info.width;
     b.height = info.height < 0 ? -std::int64_t(info.height) : info.height;
-    if (b.width <= 0 || b.height <= 0 || info.bitCount == 0) return BmpCheck::Unreadable;
+    if (b.width <= 0 || b.height <= 0 || info.bitCount == 0) return BmpCheck::AsItIs;
     if (b.width != width || b.height != height) return BmpCheck::Refused;
 
     // The colour masks and the colour table lie between the headers and the

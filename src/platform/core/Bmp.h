@@ -76,10 +76,10 @@ BmpInfoHeader plainBmpInfoHeader(std::int32_t width, std::int32_t height, std::u
 BmpHeaders bmpHeaders(const BmpInfoHeader& info, std::size_t tableBytes, std::size_t pixelBytes);
 
 enum class BmpCheck {
-    Refused,     // the decoder would hand back pixels or colours the file does not hold
-    Unreadable,  // a header too short or odd to read: left to the decoder, which refuses it
-    AsItIs,      // the decoder reads the file right
-    Expanded,    // the decoder is to read `plain` instead
+    Refused,   // the decoder would hand back pixels or colours the file does not hold
+    AsItIs,    // the decoder takes the file as it is: it reads it right, or its
+               // headers are too short or odd to read and the decoder refuses it
+    Expanded,  // the decoder is to read `plain` instead
 };
 
 // Whether every pixel and every colour the decoder will hand back for a

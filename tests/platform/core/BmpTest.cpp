@@ -100,6 +100,19 @@ TEST(BmpHeaders, CutShortBeforeTheirLastNeededFieldAreUnread) {
     }
 }
 
+// A row is its pixels' bits rounded up to whole 32-bit words: a width whose
+// bits fill whole words gets no padding.
+TEST(BmpRowBytes, RoundsBitsUpToWhole32BitWords) {
+    const struct { std::int64_t width, bitsPerPixel, rowBytes; } cases[] = {
+        {1, 32, 4},  {1, 8, 4},   {5, 8, 8},   {1, 24, 4}, {3, 24, 12}, {5, 24, 16},  {7, 1, 4},
+        {33, 1, 8},  {3, 4, 4},   {9, 4, 8},   {3, 16, 8}, {2, 16, 4},  {256, 8, 256},
+        // bits that fill whole words
+        {32, 1, 4},  {64, 1, 8},  {8, 4, 4},   {4, 8, 4},  {4, 24, 12},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(bmpRowBytes(c.width, c.bitsPerPixel), c.rowBytes) << c.width << "x" << c.bitsPerPixel;
+}
+
 namespace {
 
 // `file`, whose colour masks follow a 40-byte info header, with a 108-byte
@@ -146,8 +159,8 @@ TEST(CheckBmp, RefusesWhatTheFileDoesNotHoldAndExpandsWhatTheDecoderGetsWrong) {
         {"8-8-8 colour masks",
          test::bitFieldsBmp(1, 1, 32, {0xFF0000, 0xFF00, 0xFF}, [](int, int) { return 0x123456u; }), 1, 1,
          BmpCheck::AsItIs},
-        {"info header cut short", Bytes(rgb24.begin(), rgb24.begin() + 40), 2, 1, BmpCheck::Unreadable},
-        {"no bits a pixel", test::bmpFile(2, 1, 0, 0, {}, {0, 0, 0, 0}), 2, 1, BmpCheck::Unreadable},
+        {"info header cut short", Bytes(rgb24.begin(), rgb24.begin() + 40), 2, 1, BmpCheck::AsItIs},
+        {"no bits a pixel", test::bmpFile(2, 1, 0, 0, {}, {0, 0, 0, 0}), 2, 1, BmpCheck::AsItIs},
         {"another size than asked", rgb24, 2, 2, BmpCheck::Refused},
         {"rows cut short", Bytes(rgb24.begin(), rgb24.end() - 1), 2, 1, BmpCheck::Refused},
         {"colour table reaching past the pixels' start", test::bmpFile(4, 2, 1, 0, two, oneBitRows, 3), 4, 2,

@@ -1,4 +1,5 @@
 #include "platform/core/AddressSanitizer.h"
+#include "platform/core/Bmp.h"
 #include "platform/core/Gdi.h"
 #include "platform/core/Picture.h"
 
@@ -66,19 +67,20 @@ void paintFixture(const Canvas& c) {
 
 }  // namespace
 
-TEST(GdiBitmap, RowLengthRoundsBitsUpToWholeDwords) {
-    const struct { std::int64_t width; std::int32_t bpp; std::int64_t stride; } cases[] = {
-        {1, 32, 4}, {1, 8, 4}, {5, 8, 8}, {1, 24, 4}, {3, 24, 12}, {7, 1, 4},
-        {33, 1, 8}, {9, 4, 8}, {3, 16, 8}, {2, 16, 4}, {256, 8, 256},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(dibRowBytes(c.width, c.bpp), c.stride) << c.width << "x" << c.bpp;
-        const GdiHandle h = createDibSection(static_cast<std::int32_t>(c.width), 2, c.bpp);
+// A DIB section's rows are BMP rows, at every depth; the rule's own cases
+// are BmpRowBytes's.
+TEST(GdiBitmap, RowsAreBmpRowsAtEveryDepth) {
+    constexpr std::int32_t kWidth = 5;  // padded at every depth but 32 bits
+    for (const std::int32_t bpp : {1, 4, 8, 16, 24, 32}) {
+        SCOPED_TRACE(bpp);
+        const std::int64_t stride = bmpRowBytes(kWidth, bpp);
+        EXPECT_EQ(dibRowBytes(kWidth, bpp), stride);
+        const GdiHandle h = createDibSection(kWidth, 2, bpp);
         BitmapDescription d;
         ASSERT_TRUE(getBitmapDescription(h, d));
-        EXPECT_EQ(d.bmWidthBytes, c.stride);
-        EXPECT_EQ(d.bmBitsPixel, c.bpp);
-        EXPECT_EQ(bitmapByteSize(h), std::size_t(c.stride * 2));
+        EXPECT_EQ(d.bmWidthBytes, stride);
+        EXPECT_EQ(d.bmBitsPixel, bpp);
+        EXPECT_EQ(bitmapByteSize(h), std::size_t(stride * 2));
         deleteObject(h);
     }
 }

@@ -4,6 +4,7 @@
 #include "platform/qt/QtPlatform.h"
 #include "support/QtTestEvents.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <QWidget>
@@ -42,4 +43,20 @@ TEST(MessageBoxes, ANoticeGoesAsAnyBoxAndAQuestionOnlyByItsButtons) {
             }
         }
     }
+}
+
+// The test helper itself: asked to answer with a button the box lacks, the
+// person fails the test and takes the box down, rather than crash the run or
+// leave the box up for good.
+TEST(PersonAtABox, AnAnswerTheBoxLacksFailsTheTestAndTakesTheBoxDown) {
+    MessageService& messages = qt::qtMessageService();
+    test::PersonAtABox user({test::Dismissal::Escape}, QMessageBox::Ok);  // a question has Yes and No
+    bool answer = true;
+    const auto ask = [&] { answer = messages.askYesNo("Go on?"); };
+    EXPECT_NONFATAL_FAILURE(ask(), "the box has no button to answer with");
+    user.stop();
+    EXPECT_TRUE(user.appeared);
+    EXPECT_EQ(user.triesOutlasted, 1);
+    EXPECT_FALSE(answer);
+    EXPECT_EQ(test::shownMessageBox(), nullptr);
 }
