@@ -26,7 +26,7 @@ namespace {
 
 SaveHook saveHook;
 
-void reach(SaveStep step, int folder, const std::string& name) {
+void callSaveHook(SaveStep step, int folder, const std::string& name) {
     if (saveHook) saveHook(step, folder, name);
 }
 
@@ -120,6 +120,7 @@ std::optional<Place> findPlace(const std::string& path) {
         parts.pop_front();
         const bool last = parts.empty();
         if (part == "." || part == "..") {
+            // "." or ".." at the end names a folder, never a file to save.
             if (last) return std::nullopt;
             folder = Descriptor(::openat(folder.get(), part.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
             continue;
@@ -134,8 +135,10 @@ std::optional<Place> findPlace(const std::string& path) {
         if (S_ISLNK(st.st_mode)) {
             if (++links > kMaxLinks || !mayFollow(folder.get(), st)) return std::nullopt;
             const std::optional<std::string> text = linkText(node.get());
+            // A last link whose text ends in "/" can only lead to a folder.
             if (!text || (last && text->back() == '/')) return std::nullopt;
             const std::deque<std::string> more = partsOf(*text);
+            // A last link to "/" leads to the root folder.
             if (last && more.empty()) return std::nullopt;
             parts.insert(parts.begin(), more.begin(), more.end());
             if (text->front() == '/') folder = openRoot(*text);
@@ -381,7 +384,7 @@ bool saveIntoTheFile(const Place& place, OldFile& old, const WritePieces& pieces
         cutBack(fd, oldSize);
         return false;
     }
-    reach(SaveStep::Written, place.folder.get(), place.name);
+    callSaveHook(SaveStep::Written, place.folder.get(), place.name);
     return ::fsync(fd) == 0 && old.fd.close();
 }
 
@@ -423,6 +426,7 @@ NewFile saveBeside(const Place& place, const OldFile* old, const WritePieces& pi
         temporary = temporaryName(place.name, random());
         fd = Descriptor(::openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                                  old ? 0600 : kNewFileMode));
+        // The folder takes no new file.
         if (!fd && (errno == EACCES || errno == EPERM)) return NewFile::CannotStandForTheOld;
         if (!fd && errno != EEXIST) return NewFile::Failed;
     }
@@ -433,14 +437,15 @@ NewFile saveBeside(const Place& place, const OldFile* old, const WritePieces& pi
         return outcome;
     };
     // The owner and group come before the mode, which a change of owner may
-    // alter.
+    // alter. A new file that cannot be given them cannot stand for the old.
     struct stat made {};
     if (old && (::fstat(fd.get(), &made) != 0 ||
                 ((made.st_uid != old->st.st_uid || made.st_gid != old->st.st_gid) &&
                  ::fchown(fd.get(), old->st.st_uid, old->st.st_gid) != 0)))
         return drop(NewFile::CannotStandForTheOld);
     if (!writeAllAt(fd.get(), 0, pieces)) return drop(NewFile::Failed);
-    reach(SaveStep::Written, folder, temporary);
+    callSaveHook(SaveStep::Written, folder, temporary);
+    // Nor can one that cannot be given the attributes.
     if (old && !giveAttributes(fd.get(), *old->attributes)) return drop(NewFile::CannotStandForTheOld);
     // The bytes are all there: others may now have what the old mode gave.
     // A file system that keeps no modes may refuse the change: no reason to
@@ -449,6 +454,7 @@ NewFile saveBeside(const Place& place, const OldFile* old, const WritePieces& pi
     // The data must be on the disk before the rename makes it the file, or a
     // power loss can leave an empty file under the old name.
     if (::fsync(fd.get()) != 0 || !fd.close()) return drop(NewFile::Failed);
+    // A mount holds the name: nothing can be renamed over it.
     if (::renameat(folder, temporary.c_str(), folder, place.name.c_str()) != 0)
         return drop(old && errno == EBUSY ? NewFile::CannotStandForTheOld : NewFile::Failed);
     return flushFolder(folder) ? NewFile::Saved : NewFile::Failed;
@@ -465,7 +471,7 @@ bool saveFileBytes(const std::string& path, const WritePieces& pieces) {
     if (!place) return false;
     // Only a file is replaced: a folder, a FIFO or a device stays what it is.
     if (place->exists && (!S_ISREG(place->seen.st_mode) || markedReadOnlyForRoot(place->seen))) return false;
-    reach(SaveStep::Looked, place->folder.get(), place->name);
+    callSaveHook(SaveStep::Looked, place->folder.get(), place->name);
     if (!place->exists) return saveBeside(*place, nullptr, pieces) == NewFile::Saved;
     std::optional<OldFile> old = openOldFile(*place);
     if (!old) return false;
@@ -478,8 +484,9 @@ bool saveFileBytes(const std::string& path, const WritePieces& pieces) {
     if (::fstat(place->folder.get(), &folder) != 0) return false;
     const bool mayBePlanted = old->st.st_nlink > 1 && sharedSticky(folder);
     // Elsewhere the bytes go into the file itself exactly where no new file
-    // can stand for it: a second name would keep the old bytes, attributes
-    // that cannot be read cannot be carried, and saveBeside finds the rest.
+    // can stand for it: the file has another name, which would keep the old
+    // bytes, or its attributes cannot be read, so cannot be carried;
+    // saveBeside finds the other cases.
     if (!mayBePlanted && (old->st.st_nlink > 1 || !old->attributes)) return saveIntoTheFile(*place, *old, pieces);
     if (!old->attributes) return false;
     switch (saveBeside(*place, &*old, pieces)) {

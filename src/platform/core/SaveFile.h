@@ -47,7 +47,9 @@ namespace vorlet {
 // mode 0644, to which the system applies the umask or the folder's default
 // ACL, and keeps what it gets. Refuses anything but a regular file, a file
 // the user may not write and, for root, a file whose mode has no write bit.
-// False on any failure, with nothing left beside the file.
+// False on any failure, with nothing left beside the file. A failure found
+// only once the new bytes are in place, when the folder is flushed after the
+// rename or the file after a save into it, leaves the new bytes in the file.
 bool saveFileBytes(const std::string& path, const WritePieces& pieces);
 inline bool saveFileBytes(const std::string& path, const void* data, std::size_t size) {
     return saveFileBytes(path, WritePieces{{static_cast<const std::uint8_t*>(data), size}});
