@@ -2,6 +2,8 @@
 // answers, what the decoded bitmap then holds, and what the writers leave on
 // disk.
 #include "imaging/CBitmap.h"
+#include "imaging/formats/BmpMod.h"
+#include "imaging/formats/JpgMod.h"
 #include "imaging/formats/LoadPCX.h"
 #include "imaging/formats/LoadTGA.h"
 #include "imaging/formats/SavePCX.h"
@@ -11,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 using namespace vorlet;
 
@@ -287,4 +290,33 @@ TEST_F(PictureFileTest, FourPlanePcxIsDrawnAtItsOwnWidth) {
         const std::uint32_t v = std::uint32_t(values[x]);
         EXPECT_EQ(std::uint32_t(s.Point(x, 0)), v | (2 * v) << 8 | (3 * v) << 16) << x;
     }
+}
+
+// A FIFO named like a picture is refused at once by every reader, which would
+// otherwise wait for ever for something to write to it.
+TEST(PictureReaders, RefuseAFifoAtOnce) {
+    std::int32_t w = 0, h = 0;
+    std::int16_t bits = 0, comp = 0;
+    struct Reader {
+        const char* name;
+        std::function<bool(const std::string&)> read;
+    };
+    const Reader readers[] = {
+        {"PCX header", [&](const std::string& p) { return cLoadPCX().GetInfoPCX(p, w, h, bits); }},
+        {"PCX", [&](const std::string& p) { return cLoadPCX().LoadPCX(p); }},
+        {"TGA header", [&](const std::string& p) { return cLoadTGA().GetInfoTGA(p, w, h, bits); }},
+        {"TGA", [&](const std::string& p) { return cLoadTGA().LoadTGA(p); }},
+        {"BMP header", [&](const std::string& p) { return GetBmpInfo(p, w, h, bits, comp); }},
+        {"JPEG header", [&](const std::string& p) { return GetJpgSize(p, w, h); }},
+    };
+    test::TempDir dir;
+    const std::string fifo = dir.file("pipe.pcx");
+    ASSERT_TRUE(test::makeFifo(fifo));
+    for (const Reader& r : readers) {
+        bool answer = true;
+        EXPECT_TRUE(test::returnsWithoutAWriter(fifo, [&] { answer = r.read(fifo); })) << r.name;
+        EXPECT_FALSE(answer) << r.name;
+    }
+    Bytes out;
+    EXPECT_TRUE(test::returnsWithoutAWriter(fifo, [&] { EXPECT_FALSE(readFileBytes(fifo, out)); }));
 }

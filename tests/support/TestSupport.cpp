@@ -189,4 +189,15 @@ bool leaveRoom(const std::string& folder, std::size_t bytes) {
     return removed;
 }
 
+void expectNoFaults(int bits, const std::vector<std::string>& faults) {
+    if (bits >= 90) {
+        ADD_FAILURE() << (bits == 98 ? "the child did not finish" : "the child could not lay out its files") << " ("
+                      << bits << ")";
+        return;
+    }
+    for (std::size_t k = 0; k < faults.size(); ++k)
+        if (bits & (1 << k)) ADD_FAILURE() << faults[k];
+    if (bits >> faults.size()) ADD_FAILURE() << "a fault without a name (" << bits << ")";
+}
+
 }  // namespace vorlet::test

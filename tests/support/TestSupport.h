@@ -91,6 +91,11 @@ int inMountNamespace(const std::function<int()>& body);
 int onScratchFileSystem(const std::string& at, const std::string& type, std::size_t bytes,
                         const std::function<int()>& body);
 
+// Checks what a child that tells its faults as bits found: bit k set means
+// faults[k] happened, each a failure in those words. 90 and above mean the
+// child could not lay out its files (90 to 97) or did not finish (98).
+void expectNoFaults(int bits, const std::vector<std::string>& faults);
+
 // Fills the file system that holds `folder` to the last byte: files of
 // `piece` bytes in folder/filler, named 0, 1, 2..., then one more written a
 // byte at a time. Answers how many whole pieces were written; removing k of

@@ -812,8 +812,6 @@ TEST_F(Form3Fixture, AWritePastTheFileSizeLimitIsRefusedAndTheProgramGoesOn) {
     // Every file the program would write here is over 8 KiB.
     spriteDocument() = makeDocument(64, 64, 3);
     select({0, 1, 2});
-    const char* const kFaults[] = {"the extraction said something else", "the extraction did not end",
-                                   "a save went through", "the saves said something else"};
     std::fflush(nullptr);
     const pid_t child = ::fork();
     if (child == 0) {
@@ -834,9 +832,8 @@ TEST_F(Form3Fixture, AWritePastTheFileSizeLimitIsRefusedAndTheProgramGoesOn) {
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status)) << "the program ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-    ASSERT_NE(WEXITSTATUS(status), 90) << "no limit could be set";
-    for (int bit = 0; bit < int(std::size(kFaults)); ++bit)
-        EXPECT_FALSE(WEXITSTATUS(status) & (1 << bit)) << kFaults[bit];
+    test::expectNoFaults(WEXITSTATUS(status), {"the extraction said something else", "the extraction did not end",
+                                               "a save went through", "the saves said something else"});
     for (const std::string& file : {frame, frame + ".second", sprite, sprite + ".second"}) {
         Bytes now;
         ASSERT_TRUE(readFileBytes(file, now));

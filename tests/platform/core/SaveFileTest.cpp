@@ -1,5 +1,6 @@
 #include "platform/core/ReadWhole.h"
 #include "platform/core/SaveFile.h"
+#include "support/SaveTestSupport.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +10,6 @@
 #include <iterator>
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 using namespace vorlet;
+using namespace vorlet::test;
 namespace fs = std::filesystem;
 
 TEST(SaveFile, ReplaceKeepsOldFileWhenTheWriteCannotHappen) {
@@ -73,9 +74,7 @@ TEST(SaveFile, ReplaceWorksForNamesNearTheLengthLimit) {
         EXPECT_EQ(out, Bytes{7}) << length;
     }
     // Only the three targets are there: no temporary file was left behind.
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
-                            std::filesystem::directory_iterator()),
-              3);
+    EXPECT_EQ(entriesIn(dir.path()), 3u);
 }
 
 
@@ -84,51 +83,23 @@ namespace {
 const Bytes kOld = {'o', 'l', 'd'};
 const Bytes kNew = {'n', 'e', 'w', '!'};
 
-// Installs a save hook for the lifetime of the object.
-class ScopedSaveHook {
-public:
-    explicit ScopedSaveHook(SaveHook hook) : previous_(setSaveHook(std::move(hook))) {}
-    ~ScopedSaveHook() { setSaveHook(std::move(previous_)); }
-    ScopedSaveHook(const ScopedSaveHook&) = delete;
-    ScopedSaveHook& operator=(const ScopedSaveHook&) = delete;
-
-private:
-    SaveHook previous_;
-};
-
-Bytes contentOf(const std::string& path) {
-    Bytes bytes;
-    EXPECT_TRUE(readFileBytes(path, bytes)) << path;
-    return bytes;
-}
-
 struct stat lookAt(const std::string& path) {
     struct stat st {};
     EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
     return st;
 }
 
-std::size_t entriesIn(const std::string& folder) {
-    return static_cast<std::size_t>(
-        std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
-}
-
-// The user a planted link or file belongs to: `nobody` when root runs the
-// tests, else whoever runs them.
-uid_t otherUser() {
-    const passwd* pw = ::getpwnam("nobody");
-    return ::geteuid() == 0 && pw ? pw->pw_uid : ::geteuid();
-}
-
 }  // namespace
 
 // Between the look at the name and the first write, another process puts a
-// link or another file in its place. A link is never followed: over a new
-// name the save replaces it with the saver's own file; where the name held a
-// file, the save is refused. Another file put there is never written either.
-// The file the link names keeps its bytes, owner and mode.
+// link or another file in its place, or the folder itself. A link is never
+// followed: over a new name the save replaces it with the saver's own file;
+// where the name held a file, the save is refused. Another file put there is
+// never written either. The file the link names keeps its bytes, owner and
+// mode. A folder moved away and replaced by a link to another one keeps the
+// save: it goes on in the folder it looked at, and nothing reaches the other.
 TEST(SaveFile, NothingPutInTheNamesPlaceAfterTheLookIsWrittenThrough) {
-    enum class Put { Link, LinkToTheFile, OtherFile };
+    enum class Put { Link, LinkToTheFile, OtherFile, LinkForTheFolder };
     struct SwapCase {
         const char* name;
         bool existed;   // the name held a file when it was looked at
@@ -145,68 +116,85 @@ TEST(SaveFile, NothingPutInTheNamesPlaceAfterTheLookIsWrittenThrough) {
          false, 4},
         {"another file in the place of a file", true, false, Put::OtherFile, false, 2},
         {"another file in the place of a file with two names", true, true, Put::OtherFile, false, 3},
+        {"a link to another folder in the place of the folder, over a file", true, false,
+         Put::LinkForTheFolder, true, 2},
+        {"a link to another folder in the place of the folder, at a new name", false, false,
+         Put::LinkForTheFolder, true, 2},
     };
-    const uid_t other = otherUser();
-    const mode_t mask = ::umask(022);
+    // The user a planted link or file belongs to: `nobody` when root runs
+    // the tests, else whoever runs them.
+    const std::optional<User> user = ordinaryUser();
+    const uid_t other = user ? user->uid : ::geteuid();
+    const ScopedUmask mask(022);
     for (const SwapCase& c : cases) {
         SCOPED_TRACE(c.name);
         test::TempDir dir;
-        const std::string name = dir.file("saved"), victim = dir.file("victim"), second = dir.file("second");
+        const std::string folder = dir.file("folder"), looked = dir.file("looked"), elsewhere = dir.file("elsewhere");
+        ASSERT_TRUE(fs::create_directory(folder));
+        ASSERT_TRUE(fs::create_directory(elsewhere));
         const Bytes kOther = {'o', 't', 'h', 'e', 'r'};
-        ASSERT_TRUE(test::writeFile(victim, kOld));
-        ASSERT_EQ(::chown(victim.c_str(), other, other), 0);
-        ASSERT_EQ(::chmod(victim.c_str(), 0666), 0);
+        ASSERT_TRUE(test::writeFile(folder + "/victim", kOld));
+        ASSERT_EQ(::chown((folder + "/victim").c_str(), other, other), 0);
+        ASSERT_EQ(::chmod((folder + "/victim").c_str(), 0666), 0);
         if (c.existed) {
-            ASSERT_TRUE(test::writeFile(name, kOld));
+            ASSERT_TRUE(test::writeFile(folder + "/saved", kOld));
         }
         if (c.twoNames) {
-            ASSERT_EQ(::link(name.c_str(), second.c_str()), 0);
+            ASSERT_EQ(::link((folder + "/saved").c_str(), (folder + "/second").c_str()), 0);
         }
         if (c.put == Put::OtherFile) {
-            ASSERT_TRUE(test::writeFile(dir.file("other"), kOther));
+            ASSERT_TRUE(test::writeFile(folder + "/other", kOther));
         }
         int looks = 0;
-        const ScopedSaveHook hook([&](SaveStep step, int folder, const std::string& at) {
+        const ScopedSaveHook hook([&](SaveStep step, int at, const std::string& name) {
             if (step != SaveStep::Looked || looks++ > 0) return;
+            if (c.put == Put::LinkForTheFolder) {
+                ASSERT_EQ(::rename(folder.c_str(), looked.c_str()), 0);
+                ASSERT_EQ(::symlink(elsewhere.c_str(), folder.c_str()), 0);
+                return;
+            }
             if (c.put == Put::OtherFile) {
-                ASSERT_EQ(::renameat(folder, "other", folder, at.c_str()), 0);
+                ASSERT_EQ(::renameat(at, "other", at, name.c_str()), 0);
                 return;
             }
             if (c.put == Put::LinkToTheFile) {
-                ASSERT_EQ(::renameat(folder, at.c_str(), folder, "moved"), 0);
+                ASSERT_EQ(::renameat(at, name.c_str(), at, "moved"), 0);
             } else {
-                ::unlinkat(folder, at.c_str(), 0);
+                ::unlinkat(at, name.c_str(), 0);
             }
-            const std::string target = c.put == Put::Link ? victim : "moved";
-            ASSERT_EQ(::symlinkat(target.c_str(), folder, at.c_str()), 0);
-            ASSERT_EQ(::fchownat(folder, at.c_str(), other, other, AT_SYMLINK_NOFOLLOW), 0);
+            const std::string target = c.put == Put::Link ? folder + "/victim" : "moved";
+            ASSERT_EQ(::symlinkat(target.c_str(), at, name.c_str()), 0);
+            ASSERT_EQ(::fchownat(at, name.c_str(), other, other, AT_SYMLINK_NOFOLLOW), 0);
         });
 
-        EXPECT_EQ(saveFileBytes(name, kNew), c.saved);
+        EXPECT_EQ(saveFileBytes(folder + "/saved", kNew), c.saved);
 
         EXPECT_EQ(looks, 1);
+        // Where the folder looked at is now.
+        const std::string now = c.put == Put::LinkForTheFolder ? looked : folder;
+        const std::string name = now + "/saved", victim = now + "/victim";
         EXPECT_EQ(contentOf(victim), kOld);
         const struct stat kept = lookAt(victim);
         EXPECT_EQ(kept.st_uid, other);
         EXPECT_EQ(kept.st_mode & 07777, 0666u);
-        const struct stat now = lookAt(name);
+        const struct stat there = lookAt(name);
         if (c.saved) {
-            ASSERT_TRUE(S_ISREG(now.st_mode));
+            ASSERT_TRUE(S_ISREG(there.st_mode));
             EXPECT_EQ(contentOf(name), kNew);
-            EXPECT_EQ(now.st_uid, ::geteuid());
-            EXPECT_EQ(now.st_mode & 07777, 0644u);
+            EXPECT_EQ(there.st_uid, ::geteuid());
+            EXPECT_EQ(there.st_mode & 07777, 0644u);
         } else if (c.put == Put::OtherFile) {
             EXPECT_EQ(contentOf(name), kOther);
         } else {
-            EXPECT_TRUE(S_ISLNK(now.st_mode));
+            EXPECT_TRUE(S_ISLNK(there.st_mode));
             EXPECT_EQ(contentOf(name), kOld);
         }
         if (c.twoNames) {
-            EXPECT_EQ(contentOf(second), kOld);
+            EXPECT_EQ(contentOf(now + "/second"), kOld);
         }
-        EXPECT_EQ(entriesIn(dir.path()), c.entries);
+        EXPECT_EQ(entriesIn(now), c.entries);
+        EXPECT_EQ(entriesIn(elsewhere), 0u);
     }
-    ::umask(mask);
 }
 
 namespace {
@@ -253,9 +241,6 @@ TEST(SaveFile, ASaveInPlaceThatIsRefusedLeavesTheOldBytesAndTheRoom) {
         {"btrfs, room for the growth but not for rewriting the old bytes", "btrfs", 16 * kMiB,
          (2 * kMiB + kMiB / 2) / kPiece, 0},
     };
-    // What the child found, one bit each.
-    const char* const kFaults[] = {"the save went through", "an old byte changed", "the room was kept",
-                                   "the set-ID bits were kept", "files were left beside the file"};
     const Bytes before = patterned(kMiB, 1), after = patterned(3 * kMiB, 2);
     std::vector<std::string> notHere;
     for (const RefusalCase& c : cases) {
@@ -304,14 +289,8 @@ TEST(SaveFile, ASaveInPlaceThatIsRefusedLeavesTheOldBytesAndTheRoom) {
             notHere.push_back(c.name);
             continue;
         }
-        ASSERT_GE(result, 0);
-        if (result >= 90) {
-            ADD_FAILURE() << (result == 98 ? "the child did not finish" : "the file system could not be laid out")
-                          << " (" << result << ")";
-            continue;
-        }
-        for (int bit = 0; bit < int(std::size(kFaults)); ++bit)
-            EXPECT_FALSE(result & (1 << bit)) << kFaults[bit];
+        test::expectNoFaults(result, {"the save went through", "an old byte changed", "the room was kept",
+                                      "the set-ID bits were kept", "files were left beside the file"});
     }
     for (const std::string& name : notHere) std::cout << "not run here, nothing can be mounted: " << name << "\n";
     if (notHere.size() == std::size(cases)) GTEST_SKIP() << "no file system of its own can be mounted here";
