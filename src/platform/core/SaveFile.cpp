@@ -334,13 +334,15 @@ bool roomFor(int fd, const struct statfs& fs, std::uint64_t needed) {
     return freeBlocks >= heldBlocks + blocks + blocks / 32 + 64;
 }
 
-// Cuts the file back to `size`. A file system that copies on write may want
-// room for that too; what it holds for the writes it lets go once they are
-// on the disk, so a refused cut-back is tried once more after a flush.
-bool cutBack(int fd, std::uint64_t size) {
-    if (::ftruncate(fd, static_cast<off_t>(size)) == 0) return true;
+// Cuts the file back to `size` after a refused save. A file system that
+// copies on write may want room for that too; what it holds for the writes
+// it lets go once they are on the disk, so a refused cut-back is tried once
+// more after a flush. Refused again, the file keeps some new bytes past its
+// old end: the save has failed already, and there is nothing more to try.
+void cutBack(int fd, std::uint64_t size) {
+    if (::ftruncate(fd, static_cast<off_t>(size)) == 0) return;
     ::fsync(fd);
-    return ::ftruncate(fd, static_cast<off_t>(size)) == 0;
+    ::ftruncate(fd, static_cast<off_t>(size));
 }
 
 // Writes the new bytes into the file itself. The set-ID bits go before the
