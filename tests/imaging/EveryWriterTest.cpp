@@ -76,8 +76,6 @@ std::vector<Writer> writers(int width = 3, int height = 2) {
     };
 }
 
-const Bytes kOld = {'o', 'l', 'd'};
-
 // What the writer makes of an ordinary new file.
 Bytes newFileOf(const Writer& writer) {
     test::TempDir plain;
@@ -108,25 +106,25 @@ TEST(EveryWriter, WritersFollowLinksAndRespectReadOnlyFiles) {
         return at;
     };
     const auto readOnly = [](const std::string& path) {
-        EXPECT_TRUE(test::writeFile(path, kOld));
+        EXPECT_TRUE(test::writeFile(path, test::kOld));
         ::chmod(path.c_str(), 0444);
     };
     const Target targets[] = {
         {"relative link",
          [&](const test::TempDir& d) {
-             EXPECT_TRUE(test::writeFile(d.file("real/file"), kOld));
+             EXPECT_TRUE(test::writeFile(d.file("real/file"), test::kOld));
              return link("real/file", d.file("link"));
          },
          true, "real/file", 3},
         {"absolute link into another folder",
          [&](const test::TempDir& d) {
-             EXPECT_TRUE(test::writeFile(d.file("real/file"), kOld));
+             EXPECT_TRUE(test::writeFile(d.file("real/file"), test::kOld));
              return link(d.file("real/file"), d.file("link"));
          },
          true, "real/file", 3},
         {"chain of links",
          [&](const test::TempDir& d) {
-             EXPECT_TRUE(test::writeFile(d.file("real/file"), kOld));
+             EXPECT_TRUE(test::writeFile(d.file("real/file"), test::kOld));
              link("file", d.file("real/second"));
              return link("real/second", d.file("link"));
          },
@@ -173,7 +171,7 @@ TEST(EveryWriter, WritersFollowLinksAndRespectReadOnlyFiles) {
             }
             Bytes now;
             ASSERT_TRUE(readFileBytes(dir.file(t.file), now));
-            EXPECT_EQ(now, t.written ? fresh : kOld);
+            EXPECT_EQ(now, t.written ? fresh : test::kOld);
             if (!t.written) {
                 struct stat st {};
                 ASSERT_EQ(::stat(dir.file(t.file).c_str(), &st), 0);
@@ -261,7 +259,7 @@ TEST(EveryWriter, AFullDiskRefusesASaveInPlaceBeforeAnyOldByteChanges) {
             const std::string file = folder + "/saved", second = folder + "/second";
             // A tmpfs starts open to all and sticky, where a second name is
             // not written through.
-            if (::chmod(folder.c_str(), 0755) != 0 || !test::writeFile(file, kOld) ||
+            if (::chmod(folder.c_str(), 0755) != 0 || !test::writeFile(file, test::kOld) ||
                 ::link(file.c_str(), second.c_str()) != 0)
                 return 90;
             test::fill(folder);
@@ -272,13 +270,13 @@ TEST(EveryWriter, AFullDiskRefusesASaveInPlaceBeforeAnyOldByteChanges) {
                 failures |= 2;
             for (const std::string& name : {file, second}) {
                 Bytes now;
-                if (!readFileBytes(name, now) || now != kOld) failures |= 4;
+                if (!readFileBytes(name, now) || now != test::kOld) failures |= 4;
             }
             if (entriesIn(folder) != 3) failures |= 8;
             fs::remove_all(folder + "/filler");
             if (!writer.write(file)) failures |= 16;
             Bytes one, two;
-            if (!readFileBytes(file, one) || !readFileBytes(second, two) || one == kOld || one != two)
+            if (!readFileBytes(file, one) || !readFileBytes(second, two) || one == test::kOld || one != two)
                 failures |= 32;
             return failures;
         });

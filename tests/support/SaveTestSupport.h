@@ -25,6 +25,10 @@ inline constexpr User kRoot{0, 0};
 // A user with no name on the machine, owning what `nobody` may not change.
 inline constexpr User kOther{4242, 4242};
 
+// The bytes a test's file holds before a save, and the bytes it saves.
+inline const Bytes kOld = {'o', 'l', 'd'};
+inline const Bytes kNew = {'n', 'e', 'w', '!'};
+
 // An ordinary user: `nobody` when the tests run as root, else whoever runs them.
 std::optional<User> ordinaryUser();
 

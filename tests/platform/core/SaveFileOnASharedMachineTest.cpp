@@ -24,9 +24,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const Bytes kOld = {'o', 'l', 'd'};
-const Bytes kNew = {'n', 'e', 'w', '!'};
-
 struct ModeCase {
     const char* name;
     std::optional<mode_t> old;  // the mode of the file saved over; none for a new file

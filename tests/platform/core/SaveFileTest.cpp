@@ -80,9 +80,6 @@ TEST(SaveFile, ReplaceWorksForNamesNearTheLengthLimit) {
 
 namespace {
 
-const Bytes kOld = {'o', 'l', 'd'};
-const Bytes kNew = {'n', 'e', 'w', '!'};
-
 struct stat lookAt(const std::string& path) {
     struct stat st {};
     EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
