@@ -9,12 +9,20 @@
 #include <memory>
 #include <random>
 
+#include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 
 #include <fcntl.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -112,19 +120,24 @@ bool returnsWithoutAWriter(const std::string& fifo, const std::function<void()>&
     return false;
 }
 
-int inMountNamespace(const std::function<int()>& body) {
-    if (::geteuid() != 0) return kNoScratchFileSystem;
+int inChild(const std::function<int()>& body) {
     std::fflush(nullptr);
     const pid_t child = ::fork();
-    if (child == 0) {
-        // What the child mounts lives in its own namespace and goes with it.
-        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-            ::_exit(99);
-        ::_exit(body());
-    }
+    if (child == 0) ::_exit(body());
     int status = 0;
     if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return 98;
-    return WEXITSTATUS(status) == 99 ? kNoScratchFileSystem : WEXITSTATUS(status);
+    return WEXITSTATUS(status);
+}
+
+int inMountNamespace(const std::function<int()>& body) {
+    if (::geteuid() != 0) return kNoScratchFileSystem;
+    const int result = inChild([&] {
+        // What the child mounts lives in its own namespace and goes with it.
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            return 99;
+        return body();
+    });
+    return result == 99 ? kNoScratchFileSystem : result;
 }
 
 int onScratchFileSystem(const std::string& at, const std::string& type, std::size_t bytes,
@@ -187,6 +200,40 @@ bool leaveRoom(const std::string& folder, std::size_t bytes) {
     const bool removed = ::unlink(room.c_str()) == 0;
     ::sync();
     return removed;
+}
+
+bool failWritesAt(std::uint64_t offset) {
+#if defined(__x86_64__)
+    constexpr std::uint32_t kArch = AUDIT_ARCH_X86_64;
+#elif defined(__aarch64__)
+    constexpr std::uint32_t kArch = AUDIT_ARCH_AARCH64;
+#else
+    constexpr std::uint32_t kArch = 0;
+#endif
+    static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the offset's low half is read first");
+    if (kArch == 0) return false;
+    // pwrite64, pwritev and pwritev2 all take the offset as their fourth
+    // argument, whole on a 64-bit system.
+    constexpr std::uint32_t kOffset = offsetof(seccomp_data, args) + 3 * sizeof(std::uint64_t);
+    const std::uint32_t low = std::uint32_t(offset), high = std::uint32_t(offset >> 32);
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, kArch, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_pwrite64, 2, 0),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_pwritev, 1, 0),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_pwritev2, 0, 5),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, kOffset),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, low, 0, 3),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, kOffset + 4),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, high, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (EIO & SECCOMP_RET_DATA)),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    const sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+           ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program, 0, 0) == 0;
 }
 
 void expectNoFaults(int bits, const std::vector<std::string>& faults) {

@@ -76,6 +76,10 @@ bool makeFifo(const std::string& path);
 // gets a writer so the call, and the test, can end, and the answer is false.
 bool returnsWithoutAWriter(const std::string& fifo, const std::function<void()>& call);
 
+// Runs `body` in a child process. Answers what `body` returns, or 98 when
+// the child did not finish.
+int inChild(const std::function<int()>& body);
+
 // Runs `body` in a child process, as root, with a mount namespace of its own
 // that goes with it. Answers what `body` returns (0 to 98), or
 // kNoScratchFileSystem when the child cannot have one here.
@@ -107,6 +111,12 @@ std::size_t fill(const std::string& folder, std::size_t piece = 4096);
 // is written first, then the file "filler" as far as it goes, then the first
 // is removed. False when the room could not be laid out.
 bool leaveRoom(const std::string& folder, std::size_t bytes);
+
+// From now on, every write of this process (and of the children it starts)
+// at `offset` of any file, by pwrite or pwritev, fails with EIO as a failing
+// disk's would; nothing else changes. It cannot be undone: for a child
+// process only. False when it cannot be set up here.
+bool failWritesAt(std::uint64_t offset);
 
 // 64-bit FNV-1a of `n` bytes, going on from `h`: the hash the pinned
 // outputs are written in.
