@@ -5,12 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <iterator>
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -129,7 +129,7 @@ TEST(SaveFile, NothingPutInTheNamesPlaceAfterTheLookIsWrittenThrough) {
         const std::string folder = dir.file("folder"), looked = dir.file("looked"), elsewhere = dir.file("elsewhere");
         ASSERT_TRUE(fs::create_directory(folder));
         ASSERT_TRUE(fs::create_directory(elsewhere));
-        const Bytes kOther = {'o', 't', 'h', 'e', 'r'};
+        const Bytes kOtherFile = {'o', 't', 'h', 'e', 'r'};
         ASSERT_TRUE(test::writeFile(folder + "/victim", kOld));
         ASSERT_EQ(::chown((folder + "/victim").c_str(), other, other), 0);
         ASSERT_EQ(::chmod((folder + "/victim").c_str(), 0666), 0);
@@ -140,7 +140,7 @@ TEST(SaveFile, NothingPutInTheNamesPlaceAfterTheLookIsWrittenThrough) {
             ASSERT_EQ(::link((folder + "/saved").c_str(), (folder + "/second").c_str()), 0);
         }
         if (c.put == Put::OtherFile) {
-            ASSERT_TRUE(test::writeFile(folder + "/other", kOther));
+            ASSERT_TRUE(test::writeFile(folder + "/other", kOtherFile));
         }
         int looks = 0;
         const ScopedSaveHook hook([&](SaveStep step, int at, const std::string& name) {
@@ -181,7 +181,7 @@ TEST(SaveFile, NothingPutInTheNamesPlaceAfterTheLookIsWrittenThrough) {
             EXPECT_EQ(there.st_uid, ::geteuid());
             EXPECT_EQ(there.st_mode & 07777, 0644u);
         } else if (c.put == Put::OtherFile) {
-            EXPECT_EQ(contentOf(name), kOther);
+            EXPECT_EQ(contentOf(name), kOtherFile);
         } else {
             EXPECT_TRUE(S_ISLNK(there.st_mode));
             EXPECT_EQ(contentOf(name), kOld);
@@ -203,6 +203,35 @@ Bytes patterned(std::size_t size, std::uint8_t seed) {
     return bytes;
 }
 
+// Writes `bytes` to `path` but for `length` of them from `at`, which stay a
+// hole: zeros that take no room. True when the hole is there.
+bool writeLeavingAHole(const std::string& path, const Bytes& bytes, std::size_t at, std::size_t length) {
+    if (length == 0) return test::writeFile(path, bytes);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    const std::size_t past = at + length;
+    const bool written = ::pwrite(fd, bytes.data(), at, 0) == ssize_t(at) &&
+                         ::pwrite(fd, bytes.data() + past, bytes.size() - past, off_t(past)) ==
+                             ssize_t(bytes.size() - past) &&
+                         ::lseek(fd, 0, SEEK_HOLE) == off_t(at);
+    return ::close(fd) == 0 && written;
+}
+
+// Success when `path` holds `expected`; else where its bytes differ.
+::testing::AssertionResult holds(const std::string& path, const Bytes& expected) {
+    Bytes now;
+    if (!readFileBytes(path, now)) return ::testing::AssertionFailure() << path << " cannot be read";
+    if (now == expected) return ::testing::AssertionSuccess();
+    const std::size_t both = std::min(now.size(), expected.size());
+    std::size_t first = 0, last = both;
+    while (first < both && now[first] == expected[first]) ++first;
+    while (last > first && now[last - 1] == expected[last - 1]) --last;
+    auto failure = ::testing::AssertionFailure() << path << " holds " << now.size() << " bytes for "
+                                                 << expected.size() << " expected";
+    if (first < last) failure << "; bytes " << first << " to " << last - 1 << " differ";
+    return failure;
+}
+
 std::uint64_t freeBytes(const std::string& folder) {
     struct statvfs fs {};
     if (::statvfs(folder.c_str(), &fs) != 0) return 0;
@@ -212,36 +241,52 @@ std::uint64_t freeBytes(const std::string& folder) {
 }  // namespace
 
 // A file with a second name takes the new bytes in place. When that save is
-// refused, whether the disk is nearly full or a write fails part way, whether
-// or not the file system can set room aside first, and on one that writes
-// every rewritten block somewhere new, both names keep every old byte, the
-// room the save took is free again, and the file's set-ID bits are gone all
-// the same: they were dropped before the first write.
+// refused, whether the disk is nearly full, the old file has holes that take
+// room once written, or a write fails part way, whether or not the file
+// system can set room aside first, and on one that writes every rewritten
+// block somewhere new, both names keep every old byte, the room the save took
+// is free again, and the file's set-ID bits are gone all the same: they were
+// dropped before the first write. New bytes past the file-size limit are
+// refused before anything changes, set-ID bits and all.
 TEST(SaveFile, ASaveInPlaceThatIsRefusedLeavesTheOldBytesAndTheRoom) {
     constexpr std::size_t kMiB = 1024 * 1024, kPiece = 8 * 1024;
+    enum class Trouble { None, AWriteErrorAtTheOldEnd, ALimitBelowTheNewSize };
     struct RefusalCase {
         const char* name;
-        const char* type;        // of the file system
-        std::size_t disk;        // its size
-        std::size_t room;        // left free for the save, in pieces; all when kAll
-        rlim_t fileSizeLimit;    // a limit on file sizes that fails the writes; none when 0
+        const char* type;  // of the file system
+        std::size_t disk;  // its size
+        std::size_t room;  // left free for the save, in pieces; all when kAll
+        std::size_t hole;  // a hole this long a quarter into the old file, which
+                           // the save then rewrites at its length; none when 0
+        Trouble trouble;   // what else stands in the save's way
+        mode_t mode;       // the file's afterwards
     };
     constexpr std::size_t kAll = ~std::size_t(0);
     const RefusalCase cases[] = {
         // Room for the new data but not for the blocks that map it.
-        {"ext2, room for less than the file grows by", "ext2", 8 * kMiB, 2 * kMiB / kPiece - 1, 0},
-        {"ext2, full", "ext2", 8 * kMiB, 0, 0},
-        {"ext4, room for less than the file grows by", "ext4", 8 * kMiB, kMiB / kPiece, 0},
-        {"ext4, a write error", "ext4", 8 * kMiB, kAll, 2 * kMiB},
-        {"tmpfs, room for less than the file grows by", "tmpfs", 8 * kMiB, kMiB / kPiece, 0},
+        {"ext2, room for less than the file grows by", "ext2", 8 * kMiB, 2 * kMiB / kPiece - 1, 0, Trouble::None,
+         0755},
+        {"ext2, full", "ext2", 8 * kMiB, 0, 0, Trouble::None, 0755},
+        // Nothing grows, but the hole takes room once written.
+        {"ext2, full, a hole in the old bytes", "ext2", 8 * kMiB, 0, 256 * 1024, Trouble::None, 0755},
+        {"ext4, room for less than the file grows by", "ext4", 8 * kMiB, kMiB / kPiece, 0, Trouble::None, 0755},
+        // The first write, of the growth, fails once the room is set aside.
+        {"ext4, a write error", "ext4", 8 * kMiB, kAll, 0, Trouble::AWriteErrorAtTheOldEnd, 0755},
+        // Refused before anything changes.
+        {"ext4, new bytes past the file-size limit", "ext4", 8 * kMiB, kAll, 0, Trouble::ALimitBelowTheNewSize,
+         06755},
+        {"tmpfs, room for less than the file grows by", "tmpfs", 8 * kMiB, kMiB / kPiece, 0, Trouble::None, 0755},
         // Room for the growth, which is set aside, and for half the rewrite.
         {"btrfs, room for the growth but not for rewriting the old bytes", "btrfs", 16 * kMiB,
-         (2 * kMiB + kMiB / 2) / kPiece, 0},
+         (2 * kMiB + kMiB / 2) / kPiece, 0, Trouble::None, 0755},
     };
-    const Bytes before = patterned(kMiB, 1), after = patterned(3 * kMiB, 2);
+    const std::size_t holeAt = kMiB / 4;
     std::vector<std::string> notHere;
     for (const RefusalCase& c : cases) {
         SCOPED_TRACE(c.name);
+        Bytes before = patterned(kMiB, 1);
+        std::fill_n(before.begin() + holeAt, c.hole, 0);
+        const Bytes after = patterned(c.hole ? kMiB : 3 * kMiB, 2);
         test::TempDir dir;
         const std::string folder = dir.file("disk");
         ASSERT_TRUE(fs::create_directory(folder));
@@ -249,8 +294,8 @@ TEST(SaveFile, ASaveInPlaceThatIsRefusedLeavesTheOldBytesAndTheRoom) {
             const std::string file = folder + "/saved", second = folder + "/second";
             // A tmpfs starts open to all and sticky, where a second name is
             // not written through.
-            if (::chmod(folder.c_str(), 0755) != 0 || !test::writeFile(file, before) || ::link(file.c_str(), second.c_str()) != 0 ||
-                ::chmod(file.c_str(), 06755) != 0)
+            if (::chmod(folder.c_str(), 0755) != 0 || !writeLeavingAHole(file, before, holeAt, c.hole) ||
+                ::link(file.c_str(), second.c_str()) != 0 || ::chmod(file.c_str(), 06755) != 0)
                 return 90;
             if (c.room != kAll && std::string(c.type) == "btrfs") {
                 if (!test::leaveRoom(folder, c.room * kPiece)) return 91;
@@ -260,9 +305,10 @@ TEST(SaveFile, ASaveInPlaceThatIsRefusedLeavesTheOldBytesAndTheRoom) {
                 for (std::size_t i = 0; i < c.room; ++i)
                     fs::remove(folder + "/filler/" + std::to_string(i));
             }
-            if (c.fileSizeLimit) {
-                ::signal(SIGXFSZ, SIG_IGN);
-                const rlimit limit{c.fileSizeLimit, c.fileSizeLimit};
+            if (c.trouble == Trouble::AWriteErrorAtTheOldEnd && !test::failWritesAt(before.size())) return 92;
+            if (c.trouble == Trouble::ALimitBelowTheNewSize) {
+                keepRunningPastFileSizeLimits();
+                const rlimit limit{2 * kMiB, 2 * kMiB};
                 if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 92;
             }
             // Room freed shows once it is on the disk.
@@ -278,7 +324,7 @@ TEST(SaveFile, ASaveInPlaceThatIsRefusedLeavesTheOldBytesAndTheRoom) {
             // A little may stay with the file's own bookkeeping.
             if (freeBytes(folder) + 16 * 1024 < room) failures |= 4;
             struct stat st {};
-            if (::stat(file.c_str(), &st) != 0 || (st.st_mode & 07777) != 0755) failures |= 8;
+            if (::stat(file.c_str(), &st) != 0 || (st.st_mode & 07777) != c.mode) failures |= 8;
             if (entriesIn(folder) != entries) failures |= 16;
             return failures;
         });
@@ -287,10 +333,120 @@ TEST(SaveFile, ASaveInPlaceThatIsRefusedLeavesTheOldBytesAndTheRoom) {
             continue;
         }
         test::expectNoFaults(result, {"the save went through", "an old byte changed", "the room was kept",
-                                      "the set-ID bits were kept", "files were left beside the file"});
+                                      "the mode is not " + octal(c.mode), "files were left beside the file"});
     }
     for (const std::string& name : notHere) std::cout << "not run here, nothing can be mounted: " << name << "\n";
     if (notHere.size() == std::size(cases)) GTEST_SKIP() << "no file system of its own can be mounted here";
+}
+
+// New bytes past the file-size limit are refused before anything changes:
+// written into the file, they would overwrite its first bytes up to the
+// limit and then fail. A file already past the limit may shrink under it.
+TEST(SaveFile, NewBytesPastTheFileSizeLimitAreRefusedBeforeAnythingChanges) {
+    constexpr std::size_t kLimit = 64 * 1024;
+    struct LimitCase {
+        const char* name;
+        std::size_t oldSize, newSize;
+        bool twoNames;  // so the save writes into the file, else beside it
+        bool saved;
+    };
+    const LimitCase cases[] = {
+        {"two names, past the limit, shrinking but still past it", 2 * kLimit, kLimit + kLimit / 2, true, false},
+        {"two names, past the limit, the same size", 2 * kLimit, 2 * kLimit, true, false},
+        {"two names, a byte past the limit", kLimit + 1, kLimit + 1, true, false},
+        {"two names, growing past the limit", kLimit / 2, 2 * kLimit, true, false},
+        {"one name, growing past the limit", kLimit / 2, 2 * kLimit, false, false},
+        {"two names, past the limit, shrinking under it", 2 * kLimit, kLimit / 2, true, true},
+        {"one name, past the limit, shrinking under it", 2 * kLimit, kLimit / 2, false, true},
+        {"two names, past the limit, shrinking to it", 2 * kLimit, kLimit, true, true},
+    };
+    for (const LimitCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        const std::string file = dir.file("saved"), second = dir.file("second");
+        const Bytes before = patterned(c.oldSize, 1), after = patterned(c.newSize, 2);
+        ASSERT_TRUE(test::writeFile(file, before));
+        if (c.twoNames) {
+            ASSERT_EQ(::link(file.c_str(), second.c_str()), 0);
+        }
+        ASSERT_EQ(::chmod(file.c_str(), 06755), 0);
+        const std::size_t entries = entriesIn(dir.path());
+        const int result = test::inChild([&] {
+            keepRunningPastFileSizeLimits();
+            const rlimit limit{kLimit, kLimit};
+            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 92;
+            return saveFileBytes(file, after) ? 1 : 0;
+        });
+        ASSERT_TRUE(result == 0 || result == 1) << result;
+        EXPECT_EQ(result == 1, c.saved);
+        EXPECT_TRUE(holds(file, c.saved ? after : before));
+        if (c.twoNames) {
+            EXPECT_TRUE(holds(second, c.saved ? after : before));
+        }
+        // Refused, the file was not touched: it keeps even its set-ID bits.
+        EXPECT_EQ(octal(factsOf(file).mode), octal(c.saved ? 0755 : 06755));
+        EXPECT_EQ(entriesIn(dir.path()), entries);
+    }
+}
+
+// Through an overlay the system names the overlay, not the file system that
+// holds the file, here one that writes every rewritten block somewhere new: a
+// save into a file there is made only where the free room covers it.
+TEST(SaveFile, ThroughAnOverlayASaveInPlaceIsMadeOnlyWhereItFits) {
+    constexpr std::size_t kMiB = 1024 * 1024;
+    constexpr std::size_t kAll = ~std::size_t(0);
+    struct OverlayCase {
+        const char* name;
+        std::size_t room;  // left free for the save; all when kAll
+        bool saved;
+    };
+    const OverlayCase cases[] = {
+        {"room for the growth but not for rewriting the old bytes", kMiB, false},
+        {"room enough", kAll, true},
+    };
+    // Small enough that the room the file system reports free, which here
+    // takes in what it holds back for itself, is less than the new bytes.
+    const Bytes before = patterned(3 * kMiB, 1), after = patterned(3 * kMiB + kMiB / 2, 2);
+    constexpr int kNoOverlay = 89;
+    std::vector<std::string> notHere, noOverlay;
+    for (const OverlayCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        const std::string disk = dir.file("disk");
+        ASSERT_TRUE(fs::create_directory(disk));
+        const int result = test::onScratchFileSystem(disk, "btrfs", 16 * kMiB, [&] {
+            for (const char* part : {"lower", "upper", "work", "merged"})
+                if (::mkdir((disk + "/" + part).c_str(), 0755) != 0) return 90;
+            const std::string merged = disk + "/merged", file = merged + "/saved", second = merged + "/second";
+            const std::string options =
+                "lowerdir=" + disk + "/lower,upperdir=" + disk + "/upper,workdir=" + disk + "/work";
+            if (::mount("overlay", merged.c_str(), "overlay", 0, options.c_str()) != 0) return kNoOverlay;
+            if (!test::writeFile(file, before) || ::link(file.c_str(), second.c_str()) != 0) return 90;
+            if (c.room != kAll && !test::leaveRoom(disk, c.room)) return 91;
+            ::sync();
+            const std::uint64_t room = freeBytes(disk);
+            const std::size_t entries = entriesIn(merged);
+            int failures = 0;
+            if (saveFileBytes(file, after) != c.saved) failures |= 1;
+            Bytes now;
+            for (const std::string& name : {file, second})
+                if (!readFileBytes(name, now) || now != (c.saved ? after : before)) failures |= 2;
+            ::sync();
+            if (!c.saved && freeBytes(disk) + 16 * 1024 < room) failures |= 4;
+            if (entriesIn(merged) != entries) failures |= 8;
+            return failures;
+        });
+        if (result == test::kNoScratchFileSystem || result == kNoOverlay) {
+            (result == kNoOverlay ? noOverlay : notHere).push_back(c.name);
+            continue;
+        }
+        test::expectNoFaults(result, {c.saved ? "the save was refused" : "the save went through",
+                                      c.saved ? "the names do not hold the new bytes" : "an old byte changed",
+                                      "the room was kept", "files were left beside the file"});
+    }
+    for (const std::string& name : notHere) std::cout << "not run here, nothing can be mounted: " << name << "\n";
+    for (const std::string& name : noOverlay) std::cout << "not run here, no overlay can be mounted: " << name << "\n";
+    if (notHere.size() + noOverlay.size() == std::size(cases)) GTEST_SKIP() << "no overlay can be mounted here";
 }
 
 // A rename over a name that a mount holds is refused; the bytes then go into
