@@ -71,18 +71,19 @@ void expectSaveModes(const ModeCase& c, const std::optional<User>& owner = std::
 // A replaced file keeps its mode; a file with any write bit is replaced.
 TEST(SaveFileOnASharedMachine, AWritableModeIsKeptAndReplaced) {
     for (mode_t mode : {0644u, 0600u, 0640u, 0200u}) {
+        SCOPED_TRACE(octal(mode));
         test::TempDir dir;
         const std::string path = dir.file("p.tga");
         ASSERT_TRUE(test::writeFile(path, kOld));
-        ::chmod(path.c_str(), mode);
-        EXPECT_TRUE(saveFileBytes(path, kNew)) << std::oct << mode;
-        struct stat st {};
-        ASSERT_EQ(::stat(path.c_str(), &st), 0);
-        EXPECT_EQ(st.st_mode & 07777, mode);
-        ::chmod(path.c_str(), 0644);
-        Bytes now;
-        ASSERT_TRUE(readFileBytes(path, now));
-        EXPECT_NE(now, kOld) << std::oct << mode;
+        ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+        const ino_t before = factsOf(path).ino;
+        EXPECT_TRUE(saveFileBytes(path, kNew));
+        const FileFacts now = factsOf(path);
+        EXPECT_EQ(octal(now.mode), octal(mode));
+        EXPECT_NE(now.ino, before);
+        // Readable again, whoever runs the tests.
+        ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+        EXPECT_EQ(contentOf(path), kNew);
     }
 }
 
@@ -314,25 +315,14 @@ TEST(SaveFileOnASharedMachine, ASaveFollowsNoOtherUsersLinkInASharedStickyFolder
         {"root's own link in a sticky team folder", 01770, 0, team, false, 0, false, true},
         {"a member's link in a team folder that is not sticky", 0770, 0, team, false, user, false, true},
     };
-    // rwx for the owner and the user, r-x for the group and others: the mode
-    // shows the mask, so the group bits say that someone else may write.
-    const std::string userMayWrite = aclValue({{kUserObj, 7, kNoId},
-                                               {kUser, 7, user},
-                                               {kGroupObj, 5, kNoId},
-                                               {kMask, 7, kNoId},
-                                               {kOtherEntry, 5, kNoId}});
+    const std::string userMayWrite = userMayWriteAcl(user);
     for (const LinkCase& c : cases) {
         SCOPED_TRACE(c.name);
         test::TempDir dir;
         const std::string shared = dir.file("shared"), target = dir.file("roots");
         ASSERT_TRUE(fs::create_directory(shared));
         giveTo(shared, c.folderOwner, c.folderGroup, c.folderMode);
-        if (c.userInAcl) {
-            ASSERT_EQ(::setxattr(shared.c_str(), "system.posix_acl_access", userMayWrite.data(),
-                                 userMayWrite.size(), 0),
-                      0)
-                << std::strerror(errno);
-        }
+        if (c.userInAcl) setAcl(shared, AclKind::Access, userMayWrite);
         if (!c.toMissing) {
             ASSERT_TRUE(test::writeFile(target, kOld));
         }
@@ -428,18 +418,8 @@ TEST(SaveFileOnASharedMachine, ASaveKeepsTheFilesAclAndAttributes) {
     if (!nobody) GTEST_SKIP() << "there is no user 'nobody' to save as";
     const User user = *nobody;
     constexpr gid_t kUsers = 100;
-    // rw for the owner and another user, nothing for the group or others: the
-    // mode shows the mask, 0660, though the group may not read.
-    const std::string ownerAndOther = aclValue({{kUserObj, 6, kNoId},
-                                                {kUser, 6, kOther.uid},
-                                                {kGroupObj, 0, kNoId},
-                                                {kMask, 6, kNoId},
-                                                {kOtherEntry, 0, kNoId}});
-    const std::string folderDefault = aclValue({{kUserObj, 7, kNoId},
-                                                {kUser, 7, user.uid},
-                                                {kGroupObj, 5, kNoId},
-                                                {kMask, 7, kNoId},
-                                                {kOtherEntry, 5, kNoId}});
+    const std::string ownerAndOther = ownerAndOtherAcl();
+    const std::string folderDefault = userMayWriteAcl(user.uid);
     // An attribute with what the save does with it.
     struct Mark {
         const char* name;
@@ -487,16 +467,8 @@ TEST(SaveFileOnASharedMachine, ASaveKeepsTheFilesAclAndAttributes) {
         const std::string note = "kept by every save";
         if (::setxattr(file.c_str(), "user.note", note.data(), note.size(), 0) != 0)
             GTEST_SKIP() << "this file system keeps no user attributes (" << std::strerror(errno) << ")";
-        if (c.acl) {
-            ASSERT_EQ(::setxattr(file.c_str(), "system.posix_acl_access", c.acl->data(), c.acl->size(), 0), 0)
-                << std::strerror(errno);
-        }
-        if (c.folderAcl) {
-            ASSERT_EQ(::setxattr(folder.c_str(), "system.posix_acl_default", c.folderAcl->data(),
-                                 c.folderAcl->size(), 0),
-                      0)
-                << std::strerror(errno);
-        }
+        if (c.acl) setAcl(file, AclKind::Access, *c.acl);
+        if (c.folderAcl) setAcl(folder, AclKind::Default, *c.folderAcl);
         if (c.mark) {
             ASSERT_EQ(::setxattr(file.c_str(), c.mark->name, c.mark->value.data(), c.mark->value.size(), 0), 0)
                 << c.mark->name << ": " << std::strerror(errno);
@@ -530,12 +502,7 @@ TEST(SaveFileOnASharedMachine, ANewFileGetsWhatItsFolderGives) {
     if (::geteuid() != 0) GTEST_SKIP() << "only root can save as another user";
     const std::optional<User> nobody = ordinaryUser();
     if (!nobody) GTEST_SKIP() << "there is no user 'nobody' to save as";
-    // u::rw, g::---, o::---, u:OTHER:rw, m::rw
-    const std::string privateFolder = aclValue({{kUserObj, 6, kNoId},
-                                                {kUser, 6, kOther.uid},
-                                                {kGroupObj, 0, kNoId},
-                                                {kMask, 6, kNoId},
-                                                {kOtherEntry, 0, kNoId}});
+    const std::string privateFolder = ownerAndOtherAcl();
     struct FolderCase {
         const char* name;
         User saver;
@@ -555,12 +522,7 @@ TEST(SaveFileOnASharedMachine, ANewFileGetsWhatItsFolderGives) {
         const std::string folder = dir.file("project"), file = folder + "/new", made = folder + "/made";
         ASSERT_TRUE(fs::create_directory(folder));
         giveTo(folder, c.saver.uid, c.saver.gid, 0770);
-        if (c.folderAcl) {
-            ASSERT_EQ(::setxattr(folder.c_str(), "system.posix_acl_default", c.folderAcl->data(),
-                                 c.folderAcl->size(), 0),
-                      0)
-                << std::strerror(errno);
-        }
+        if (c.folderAcl) setAcl(folder, AclKind::Default, *c.folderAcl);
         const ScopedUmask mask(c.umask);
         // What the system gives any file made there with the same mode.
         const int fd = ::open(made.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
