@@ -89,7 +89,8 @@ struct AclEntry {
     std::uint16_t perm;
     std::uint32_t id;
 };
-inline constexpr std::uint16_t kUserObj = 0x01, kUser = 0x02, kGroupObj = 0x04, kMask = 0x10, kOtherEntry = 0x20;
+inline constexpr std::uint16_t kUserObj = 0x01, kUser = 0x02, kGroupObj = 0x04, kGroup = 0x08, kMask = 0x10,
+                               kOtherEntry = 0x20;
 inline constexpr std::uint32_t kNoId = 0xFFFFFFFFu;
 std::string aclValue(const std::vector<AclEntry>& entries);
 
