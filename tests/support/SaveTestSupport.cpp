@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -76,6 +77,28 @@ std::string aclValue(const std::vector<AclEntry>& entries) {
         w.u32(e.id);
     }
     return std::string(w.bytes().begin(), w.bytes().end());
+}
+
+std::string ownerAndOtherAcl() {
+    return aclValue({{kUserObj, 6, kNoId},
+                     {kUser, 6, kOther.uid},
+                     {kGroupObj, 0, kNoId},
+                     {kMask, 6, kNoId},
+                     {kOtherEntry, 0, kNoId}});
+}
+
+std::string userMayWriteAcl(uid_t user) {
+    return aclValue({{kUserObj, 7, kNoId},
+                     {kUser, 7, user},
+                     {kGroupObj, 5, kNoId},
+                     {kMask, 7, kNoId},
+                     {kOtherEntry, 5, kNoId}});
+}
+
+void setAcl(const std::string& path, AclKind kind, const std::string& value) {
+    const char* name = kind == AclKind::Access ? "system.posix_acl_access" : "system.posix_acl_default";
+    ASSERT_EQ(::setxattr(path.c_str(), name, value.data(), value.size(), 0), 0)
+        << path << ", " << name << ": " << std::strerror(errno);
 }
 
 std::map<std::string, std::string> attributesOf(const std::string& path) {

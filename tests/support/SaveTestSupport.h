@@ -89,9 +89,23 @@ struct AclEntry {
     std::uint16_t perm;
     std::uint32_t id;
 };
-inline constexpr std::uint16_t kUserObj = 0x01, kUser = 0x02, kGroupObj = 0x04, kMask = 0x10, kOtherEntry = 0x20;
+inline constexpr std::uint16_t kUserObj = 0x01, kUser = 0x02, kGroupObj = 0x04, kGroup = 0x08, kMask = 0x10,
+                               kOtherEntry = 0x20;
 inline constexpr std::uint32_t kNoId = 0xFFFFFFFFu;
 std::string aclValue(const std::vector<AclEntry>& entries);
+
+// rw for the owner and kOther, nothing for the group or others: a file's
+// mode shows the mask, 0660, though its group may not read it.
+std::string ownerAndOtherAcl();
+
+// rwx for the owner and `user`, r-x for the group and others: a folder's
+// mode shows the mask, so its group bits say that someone else may write.
+std::string userMayWriteAcl(uid_t user);
+
+// Gives `path` the ACL `value`: the one its own access goes by, or, for a
+// folder, the default one that files made there start from.
+enum class AclKind { Access, Default };
+void setAcl(const std::string& path, AclKind kind, const std::string& value);
 
 // Every extended attribute of `path`, by name.
 std::map<std::string, std::string> attributesOf(const std::string& path);

@@ -10,46 +10,45 @@
 
 namespace vorlet {
 
-// Saves the pieces, one after another, as the file `path`.
+// Saves the pieces, one after another, as the file `path`: whole, or not at
+// all, keeping what the file had.
 //
-// The path is walked one part at a time. A symbolic link met anywhere on it
-// is followed, except in a sticky folder that others than its owner may write
-// (/tmp, a team folder), where any of them can plant one: there only the
-// saver's links and the folder owner's are followed, and any other refuses
-// the save. A link stays a link; a dangling one makes the file it names.
+// The path is found as PathWalk.h says: no link planted by another user in a
+// shared sticky folder (/tmp, a team folder) is followed, and no other user's
+// file there is written.
 //
 // The usual save writes a new file beside the old one, gives it the old
-// file's owner, group, mode, ACL and extended attributes, and renames it over
-// the name: the file is replaced whole or not at all. Where no new file can
-// stand for the old one (the file has another name, its attributes cannot be
-// read, the folder takes no new file, a new file cannot be given the owner,
-// group or attributes, or a mount holds the name), the bytes go into the file
-// itself, which so keeps all it had. In a shared sticky folder, though, a
-// second name may have been linked there by anyone: such a file is replaced
-// all the same, or the save refused where no new file can stand for it.
+// file's owner, group, mode, ACL and extended attributes (FileAttributes.h),
+// and renames it over the name: the file is replaced whole or not at all.
+// Where no new file can stand for the old one, the bytes go into the file
+// itself, which so keeps all it had: the file has another name, its
+// attributes cannot be read, the folder takes no new file, a new file cannot
+// be given the owner, group or attributes, or a mount holds the name. A
+// second name in a shared sticky folder, which anyone could have linked
+// there, is no such reason: the file is replaced all the same, or the save
+// refused where no new file can stand for it.
 //
-// A save into the file itself makes sure the bytes fit before the first old
-// byte changes: room is set aside where the file system can, the bytes past
-// the old end are written first, and where rewriting needs new room (a file
-// system that copies on write; holes in the old file where no room could be
-// set aside) the free room the file system reports must cover it, with some
-// to spare. A refused save is cut back to the old length. What still remains:
-// that report is an estimate, so on such a file system the rewrite can run out
-// of room part way; a save in place that is interrupted or fails after its
-// first old byte changed (killed, power lost, a write error) can leave a mix
-// of old and new bytes; and where the file system refuses even the cut-back,
-// the old bytes are followed by some new ones.
+// A save into the file itself changes no old byte before the new bytes are
+// sure to fit (Room.h); a refused one is cut back to the old length. Such a
+// save interrupted after its first old byte changed (killed, power lost, a
+// write error) can leave a mix of old and new bytes, and where the file
+// system refuses even the cut-back, the old bytes are followed by new ones.
 //
-// The saved file loses any set-user-ID and set-group-ID bits (in another
-// user's file, those the system drops on a write), and a file's capabilities
-// are not carried over to a new one. A file that replaces another is its
-// owner's alone until its bytes are written; a new name's file is made with
-// mode 0644, to which the system applies the umask or the folder's default
-// ACL, and keeps what it gets. Refuses anything but a regular file, a file
-// the user may not write and, for root, a file whose mode has no write bit.
-// False on any failure, with nothing left beside the file. A failure found
-// only once the new bytes are in place, when the folder is flushed after the
-// rename or the file after a save into it, leaves the new bytes in the file.
+// New bytes past the process's file-size limit (ulimit -f) are refused
+// before anything is written. The saved file loses any set-user-ID and
+// set-group-ID bits (in another user's file, those the system drops on a
+// write), and a file's capabilities are not carried over to a new one. A file
+// that replaces another is its owner's alone until its bytes are written; a
+// new name's file is made with mode 0666, to which the system applies the
+// umask or the folder's default ACL, as for any file made there, and keeps
+// what it gets. Refuses anything but a regular file, a file the user may not
+// write and, for root, a file whose mode has no write bit.
+//
+// False on any failure, with nothing left beside the file, unless the folder
+// refuses even the removal of the new file, which then stays under a hidden
+// name (".NAME.vorlet-XXXXXXXX.tmp"). A failure found only once the new bytes
+// are in place, when the folder is flushed after the rename or the file after
+// a save into it, leaves the new bytes in the file.
 bool saveFileBytes(const std::string& path, const WritePieces& pieces);
 inline bool saveFileBytes(const std::string& path, const void* data, std::size_t size) {
     return saveFileBytes(path, WritePieces{{static_cast<const std::uint8_t*>(data), size}});

@@ -71,18 +71,19 @@ void expectSaveModes(const ModeCase& c, const std::optional<User>& owner = std::
 // A replaced file keeps its mode; a file with any write bit is replaced.
 TEST(SaveFileOnASharedMachine, AWritableModeIsKeptAndReplaced) {
     for (mode_t mode : {0644u, 0600u, 0640u, 0200u}) {
+        SCOPED_TRACE(octal(mode));
         test::TempDir dir;
         const std::string path = dir.file("p.tga");
         ASSERT_TRUE(test::writeFile(path, kOld));
-        ::chmod(path.c_str(), mode);
-        EXPECT_TRUE(saveFileBytes(path, kNew)) << std::oct << mode;
-        struct stat st {};
-        ASSERT_EQ(::stat(path.c_str(), &st), 0);
-        EXPECT_EQ(st.st_mode & 07777, mode);
-        ::chmod(path.c_str(), 0644);
-        Bytes now;
-        ASSERT_TRUE(readFileBytes(path, now));
-        EXPECT_NE(now, kOld) << std::oct << mode;
+        ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+        const ino_t before = factsOf(path).ino;
+        EXPECT_TRUE(saveFileBytes(path, kNew));
+        const FileFacts now = factsOf(path);
+        EXPECT_EQ(octal(now.mode), octal(mode));
+        EXPECT_NE(now.ino, before);
+        // Readable again, whoever runs the tests.
+        ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+        EXPECT_EQ(contentOf(path), kNew);
     }
 }
 
@@ -140,8 +141,8 @@ TEST(SaveFileOnASharedMachine, AnOrdinaryUserCannotReplaceAnotherUsersFile) {
 // that descriptor, whatever its mode becomes: a file that replaces another is
 // its owner's alone, whatever the umask, until the bytes are written. The
 // saved file has the old file's mode, never with set-user-ID or set-group-ID
-// (the sticky bit stays). A new file is made with what the umask leaves of
-// 0644, and never has another mode.
+// (the sticky bit stays). A new file is made as `touch` makes one, with what
+// the umask leaves of 0666, and never has another mode.
 TEST(SaveFileOnASharedMachine, ASaveIsItsOwnersAloneUntilWritten) {
     const ModeCase cases[] = {
         {"own 0600 file", 0600, 022, 0600},
@@ -152,7 +153,7 @@ TEST(SaveFileOnASharedMachine, ASaveIsItsOwnersAloneUntilWritten) {
         {"own 06755 file", 06755, 022, 0755},
         {"own 01644 file", 01644, 022, 01644},
         {"new file", std::nullopt, 022, 0644},
-        {"new file, umask 0", std::nullopt, 0, 0644},
+        {"new file, umask 0", std::nullopt, 0, 0666},
         {"new file, umask 027", std::nullopt, 027, 0640},
     };
     for (const ModeCase& c : cases) expectSaveModes(c);
@@ -207,12 +208,6 @@ TEST(SaveFileOnASharedMachine, ASaveKeepsTheFilesOwnerGroupAndNames) {
         {"a user over another user's 0666 file in an open folder", user,
          [&](const std::string& d, const std::string& f) {
              giveTo(d, 0, 0, 0777);
-             giveTo(f, kOther.uid, kOther.gid, 0666);
-         },
-         kOther.uid, kOther.gid, 0666, true},
-        {"a user over another user's 0666 file in a sticky open folder", user,
-         [&](const std::string& d, const std::string& f) {
-             giveTo(d, 0, 0, 01777);
              giveTo(f, kOther.uid, kOther.gid, 0666);
          },
          kOther.uid, kOther.gid, 0666, true},
@@ -277,6 +272,75 @@ TEST(SaveFileOnASharedMachine, ASaveKeepsTheFilesOwnerGroupAndNames) {
     }
 }
 
+// Anyone who may write a shared sticky folder besides its owner (everyone in
+// a folder open to all, a team folder's group) can put a file there under a
+// name another user will save to, as the system's own guard, where it is on,
+// knows: it refuses such a file to any open that may create it. The save
+// takes there only the saver's own files and the folder owner's. Another
+// user's file is refused, even one the saver may write: neither written into
+// nor replaced, it keeps its bytes, owner, mode and inode, and nothing is left
+// beside it. In a folder that is not sticky, another user's file is saved as
+// anywhere else.
+TEST(SaveFileOnASharedMachine, ASaveTakesNoOtherUsersFileInASharedStickyFolder) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can make files of other users to save over";
+    const std::optional<User> nobody = ordinaryUser();
+    if (!nobody) GTEST_SKIP() << "there is no user 'nobody' to save as";
+    // Root; the ordinary user, a member of every team folder here; and
+    // another user, whose files the ordinary user may write (0666).
+    enum class Who { Root, User, Other };
+    const auto user = [&](Who who) { return who == Who::Root ? kRoot : who == Who::User ? *nobody : kOther; };
+    struct StickyCase {
+        const char* name;
+        Who saver;
+        Who folderOwner;
+        Who fileOwner;
+        mode_t fileMode;
+        bool sticky;
+        bool saved;
+        bool inPlace;  // where saved: a user cannot give a new file another user's name
+    };
+    const StickyCase cases[] = {
+        {"root over another user's 0666 file", Who::Root, Who::Root, Who::User, 0666, true, false, false},
+        {"a user over another user's 0666 file", Who::User, Who::Root, Who::Other, 0666, true, false, false},
+        {"a user's own file", Who::User, Who::Root, Who::User, 0644, true, true, false},
+        {"root's own file", Who::Root, Who::Root, Who::Root, 0644, true, true, false},
+        {"the folder owner's 0666 file, saved by a user", Who::User, Who::Other, Who::Other, 0666, true, true, true},
+        {"the folder owner's 0666 file, saved by root", Who::Root, Who::User, Who::User, 0666, true, true, false},
+        {"root over another user's 0666 file, not sticky", Who::Root, Who::Root, Who::User, 0666, false, true,
+         false},
+        {"a user over another user's 0666 file, not sticky", Who::User, Who::Root, Who::Other, 0666, false, true,
+         true},
+    };
+    struct Folder {
+        const char* name;
+        mode_t mode;  // when sticky
+    };
+    for (const Folder& kind : {Folder{"a folder open to all", 01777}, Folder{"a team folder", 01770}}) {
+        for (const StickyCase& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", in " + kind.name);
+            test::TempDir dir;
+            const std::string folder = dir.file("shared"), file = folder + "/saved";
+            const User saver = user(c.saver), owner = user(c.fileOwner);
+            ASSERT_TRUE(fs::create_directory(folder));
+            giveTo(folder, user(c.folderOwner).uid, nobody->gid, c.sticky ? kind.mode : kind.mode & ~S_ISVTX);
+            ASSERT_TRUE(test::writeFile(file, kOld));
+            giveTo(file, owner.uid, owner.gid, c.fileMode);
+            const FileFacts before = factsOf(file);
+            const ScopedUmask mask(022);
+
+            EXPECT_EQ(saveAs(saver, [&] { return saveFileBytes(file, kNew); }), c.saved ? 1 : 0);
+
+            EXPECT_EQ(contentOf(file), c.saved ? kNew : kOld);
+            const FileFacts now = factsOf(file);
+            EXPECT_EQ(now.uid, before.uid);
+            EXPECT_EQ(now.gid, before.gid);
+            EXPECT_EQ(octal(now.mode), octal(before.mode));
+            EXPECT_EQ(now.ino == before.ino, !c.saved || c.inPlace);
+            EXPECT_EQ(entriesIn(folder), 1u);
+        }
+    }
+}
+
 // Anyone who may write a sticky folder besides its owner can plant a link
 // there: everyone in a folder open to all, the members of a team folder (its
 // group, or the users its ACL names). Root's save follows only its own links
@@ -314,25 +378,14 @@ TEST(SaveFileOnASharedMachine, ASaveFollowsNoOtherUsersLinkInASharedStickyFolder
         {"root's own link in a sticky team folder", 01770, 0, team, false, 0, false, true},
         {"a member's link in a team folder that is not sticky", 0770, 0, team, false, user, false, true},
     };
-    // rwx for the owner and the user, r-x for the group and others: the mode
-    // shows the mask, so the group bits say that someone else may write.
-    const std::string userMayWrite = aclValue({{kUserObj, 7, kNoId},
-                                               {kUser, 7, user},
-                                               {kGroupObj, 5, kNoId},
-                                               {kMask, 7, kNoId},
-                                               {kOtherEntry, 5, kNoId}});
+    const std::string userMayWrite = userMayWriteAcl(user);
     for (const LinkCase& c : cases) {
         SCOPED_TRACE(c.name);
         test::TempDir dir;
         const std::string shared = dir.file("shared"), target = dir.file("roots");
         ASSERT_TRUE(fs::create_directory(shared));
         giveTo(shared, c.folderOwner, c.folderGroup, c.folderMode);
-        if (c.userInAcl) {
-            ASSERT_EQ(::setxattr(shared.c_str(), "system.posix_acl_access", userMayWrite.data(),
-                                 userMayWrite.size(), 0),
-                      0)
-                << std::strerror(errno);
-        }
+        if (c.userInAcl) setAcl(shared, AclKind::Access, userMayWrite);
         if (!c.toMissing) {
             ASSERT_TRUE(test::writeFile(target, kOld));
         }
@@ -428,18 +481,8 @@ TEST(SaveFileOnASharedMachine, ASaveKeepsTheFilesAclAndAttributes) {
     if (!nobody) GTEST_SKIP() << "there is no user 'nobody' to save as";
     const User user = *nobody;
     constexpr gid_t kUsers = 100;
-    // rw for the owner and another user, nothing for the group or others: the
-    // mode shows the mask, 0660, though the group may not read.
-    const std::string ownerAndOther = aclValue({{kUserObj, 6, kNoId},
-                                                {kUser, 6, kOther.uid},
-                                                {kGroupObj, 0, kNoId},
-                                                {kMask, 6, kNoId},
-                                                {kOtherEntry, 0, kNoId}});
-    const std::string folderDefault = aclValue({{kUserObj, 7, kNoId},
-                                                {kUser, 7, user.uid},
-                                                {kGroupObj, 5, kNoId},
-                                                {kMask, 7, kNoId},
-                                                {kOtherEntry, 5, kNoId}});
+    const std::string ownerAndOther = ownerAndOtherAcl();
+    const std::string folderDefault = userMayWriteAcl(user.uid);
     // An attribute with what the save does with it.
     struct Mark {
         const char* name;
@@ -487,16 +530,8 @@ TEST(SaveFileOnASharedMachine, ASaveKeepsTheFilesAclAndAttributes) {
         const std::string note = "kept by every save";
         if (::setxattr(file.c_str(), "user.note", note.data(), note.size(), 0) != 0)
             GTEST_SKIP() << "this file system keeps no user attributes (" << std::strerror(errno) << ")";
-        if (c.acl) {
-            ASSERT_EQ(::setxattr(file.c_str(), "system.posix_acl_access", c.acl->data(), c.acl->size(), 0), 0)
-                << std::strerror(errno);
-        }
-        if (c.folderAcl) {
-            ASSERT_EQ(::setxattr(folder.c_str(), "system.posix_acl_default", c.folderAcl->data(),
-                                 c.folderAcl->size(), 0),
-                      0)
-                << std::strerror(errno);
-        }
+        if (c.acl) setAcl(file, AclKind::Access, *c.acl);
+        if (c.folderAcl) setAcl(folder, AclKind::Default, *c.folderAcl);
         if (c.mark) {
             ASSERT_EQ(::setxattr(file.c_str(), c.mark->name, c.mark->value.data(), c.mark->value.size(), 0), 0)
                 << c.mark->name << ": " << std::strerror(errno);
@@ -522,61 +557,75 @@ TEST(SaveFileOnASharedMachine, ASaveKeepsTheFilesAclAndAttributes) {
     }
 }
 
-// A new file gets what its folder gives any file made there: the umask, or,
-// where the folder has a default ACL, that ACL in the umask's place. A file
-// saved into a private project folder is nobody else's to read but the users
-// the folder names, as root and as a user.
+// A new file gets what its folder gives any file made there, as `touch`
+// makes one: the umask, or, where the folder has a default ACL, that ACL in
+// the umask's place; a set-group-ID folder gives its group. A file saved into
+// a private project folder is nobody else's to read but the users the folder
+// names; one saved where a team's ACL lets it write is the team's to write.
+// As root and as a user.
 TEST(SaveFileOnASharedMachine, ANewFileGetsWhatItsFolderGives) {
     if (::geteuid() != 0) GTEST_SKIP() << "only root can save as another user";
     const std::optional<User> nobody = ordinaryUser();
     if (!nobody) GTEST_SKIP() << "there is no user 'nobody' to save as";
-    // u::rw, g::---, o::---, u:OTHER:rw, m::rw
-    const std::string privateFolder = aclValue({{kUserObj, 6, kNoId},
-                                                {kUser, 6, kOther.uid},
-                                                {kGroupObj, 0, kNoId},
-                                                {kMask, 6, kNoId},
-                                                {kOtherEntry, 0, kNoId}});
+    const gid_t team = kOther.gid;
+    const std::string privateFolder = ownerAndOtherAcl();
+    // rwx for the owner and the team, r-x for the group and others.
+    const std::string teamMayWrite = aclValue({{kUserObj, 7, kNoId},
+                                               {kGroupObj, 5, kNoId},
+                                               {kGroup, 7, team},
+                                               {kMask, 7, kNoId},
+                                               {kOtherEntry, 5, kNoId}});
     struct FolderCase {
         const char* name;
-        User saver;
         const std::string* folderAcl;  // the folder's default ACL, if any
+        bool setGroupId;               // the folder is the team's and gives its group
         mode_t umask;
-        mode_t mode;  // of the new file
+        mode_t mode;  // of the new file; with an ACL, the group bits are its mask
     };
     const FolderCase cases[] = {
-        {"root in a private project folder", kRoot, &privateFolder, 022, 0640},
-        {"a user in a private project folder", *nobody, &privateFolder, 022, 0640},
-        {"root in a plain folder, umask 027", kRoot, nullptr, 027, 0640},
-        {"a user in a plain folder, umask 027", *nobody, nullptr, 027, 0640},
+        {"a private project folder", &privateFolder, false, 022, 0660},
+        {"a plain folder, umask 027", nullptr, false, 027, 0640},
+        {"a plain folder, umask 002", nullptr, false, 002, 0664},
+        {"a set-group-ID folder, umask 002", nullptr, true, 002, 0664},
+        {"a folder whose default ACL lets a team write", &teamMayWrite, false, 022, 0664},
+        {"a plain folder, umask 022", nullptr, false, 022, 0644},
+        {"a plain folder, umask 077", nullptr, false, 077, 0600},
     };
-    for (const FolderCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        test::TempDir dir;
-        const std::string folder = dir.file("project"), file = folder + "/new", made = folder + "/made";
-        ASSERT_TRUE(fs::create_directory(folder));
-        giveTo(folder, c.saver.uid, c.saver.gid, 0770);
-        if (c.folderAcl) {
-            ASSERT_EQ(::setxattr(folder.c_str(), "system.posix_acl_default", c.folderAcl->data(),
-                                 c.folderAcl->size(), 0),
-                      0)
-                << std::strerror(errno);
+    for (const User& saver : {kRoot, *nobody}) {
+        for (const FolderCase& c : cases) {
+            SCOPED_TRACE(std::string(saver.uid == 0 ? "root in " : "a user in ") + c.name);
+            test::TempDir dir;
+            const std::string folder = dir.file("project"), file = folder + "/new", made = folder + "/made";
+            ASSERT_TRUE(fs::create_directory(folder));
+            if (c.setGroupId) {
+                giveTo(folder, saver.uid, team, 02770);
+            } else {
+                giveTo(folder, saver.uid, saver.gid, 0770);
+            }
+            if (c.folderAcl) setAcl(folder, AclKind::Default, *c.folderAcl);
+            const ScopedUmask mask(c.umask);
+
+            // Beside it, what the system gives any file the saver makes there.
+            EXPECT_EQ(saveAs(saver,
+                             [&] {
+                                 const int fd = ::open(made.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+                                 return fd >= 0 && ::close(fd) == 0 && saveFileBytes(file, kNew);
+                             }),
+                      1);
+
+            const FileFacts now = factsOf(file), reference = factsOf(made);
+            EXPECT_EQ(now.uid, saver.uid);
+            EXPECT_EQ(now.gid, c.setGroupId ? team : saver.gid);
+            EXPECT_EQ(octal(now.mode), octal(c.mode));
+            EXPECT_EQ(now.uid, reference.uid);
+            EXPECT_EQ(now.gid, reference.gid);
+            EXPECT_EQ(octal(now.mode), octal(reference.mode));
+            const auto attributes = attributesOf(file);
+            EXPECT_EQ(attributes, attributesOf(made));
+            EXPECT_EQ(attributes.count("system.posix_acl_access"), c.folderAcl ? 1u : 0u);
+            EXPECT_EQ(contentOf(file), kNew);
+            EXPECT_EQ(entriesIn(folder), 2u);
         }
-        const ScopedUmask mask(c.umask);
-        // What the system gives any file made there with the same mode.
-        const int fd = ::open(made.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        ASSERT_GE(fd, 0);
-        ::close(fd);
-
-        EXPECT_EQ(saveAs(c.saver, [&] { return saveFileBytes(file, kNew); }), 1);
-
-        const FileFacts now = factsOf(file);
-        EXPECT_EQ(now.uid, c.saver.uid);
-        EXPECT_EQ(octal(now.mode), octal(c.mode));
-        EXPECT_EQ(octal(now.mode), octal(factsOf(made).mode));
-        const auto attributes = attributesOf(file);
-        EXPECT_EQ(attributes, attributesOf(made));
-        EXPECT_EQ(attributes.count("system.posix_acl_access"), c.folderAcl ? 1u : 0u);
-        EXPECT_EQ(entriesIn(folder), 2u);
     }
 }
 
