@@ -232,6 +232,10 @@ bool writeLeavingAHole(const std::string& path, const Bytes& bytes, std::size_t 
     return failure;
 }
 
+constexpr std::size_t kMiB = 1024 * 1024;
+// Room left on a scratch disk: all there is.
+constexpr std::size_t kAll = ~std::size_t(0);
+
 std::uint64_t freeBytes(const std::string& folder) {
     struct statvfs fs {};
     if (::statvfs(folder.c_str(), &fs) != 0) return 0;
@@ -249,7 +253,7 @@ std::uint64_t freeBytes(const std::string& folder) {
 // dropped before the first write. New bytes past the file-size limit are
 // refused before anything changes, set-ID bits and all.
 TEST(SaveFile, ASaveInPlaceThatIsRefusedLeavesTheOldBytesAndTheRoom) {
-    constexpr std::size_t kMiB = 1024 * 1024, kPiece = 8 * 1024;
+    constexpr std::size_t kPiece = 8 * 1024;
     enum class Trouble { None, AWriteErrorAtTheOldEnd, ALimitBelowTheNewSize };
     struct RefusalCase {
         const char* name;
@@ -261,7 +265,6 @@ TEST(SaveFile, ASaveInPlaceThatIsRefusedLeavesTheOldBytesAndTheRoom) {
         Trouble trouble;   // what else stands in the save's way
         mode_t mode;       // the file's afterwards
     };
-    constexpr std::size_t kAll = ~std::size_t(0);
     const RefusalCase cases[] = {
         // Room for the new data but not for the blocks that map it.
         {"ext2, room for less than the file grows by", "ext2", 8 * kMiB, 2 * kMiB / kPiece - 1, 0, Trouble::None,
@@ -393,8 +396,6 @@ TEST(SaveFile, NewBytesPastTheFileSizeLimitAreRefusedBeforeAnythingChanges) {
 // holds the file, here one that writes every rewritten block somewhere new: a
 // save into a file there is made only where the free room covers it.
 TEST(SaveFile, ThroughAnOverlayASaveInPlaceIsMadeOnlyWhereItFits) {
-    constexpr std::size_t kMiB = 1024 * 1024;
-    constexpr std::size_t kAll = ~std::size_t(0);
     struct OverlayCase {
         const char* name;
         std::size_t room;  // left free for the save; all when kAll
