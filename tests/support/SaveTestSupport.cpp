@@ -63,6 +63,10 @@ FileFacts factsOf(const std::string& path) {
     return {st.st_uid, st.st_gid, mode_t(st.st_mode & 07777), st.st_ino};
 }
 
+std::string ownerGroupAndMode(const FileFacts& facts) {
+    return std::to_string(facts.uid) + ":" + std::to_string(facts.gid) + " " + octal(facts.mode);
+}
+
 void giveTo(const std::string& path, uid_t uid, gid_t gid, mode_t mode) {
     ASSERT_EQ(::chown(path.c_str(), uid, gid), 0) << path;
     ASSERT_EQ(::chmod(path.c_str(), mode), 0) << path;

@@ -77,6 +77,8 @@ struct FileFacts {
     ino_t ino = 0;
 };
 FileFacts factsOf(const std::string& path);
+// "uid:gid mode", to compare two files' owner, group and mode at once.
+std::string ownerGroupAndMode(const FileFacts& facts);
 
 // Gives `path` to the owner and group, then the mode (a change of owner
 // clears the set-ID bits).

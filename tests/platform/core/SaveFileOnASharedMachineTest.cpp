@@ -332,9 +332,7 @@ TEST(SaveFileOnASharedMachine, ASaveTakesNoOtherUsersFileInASharedStickyFolder) 
 
             EXPECT_EQ(contentOf(file), c.saved ? kNew : kOld);
             const FileFacts now = factsOf(file);
-            EXPECT_EQ(now.uid, before.uid);
-            EXPECT_EQ(now.gid, before.gid);
-            EXPECT_EQ(octal(now.mode), octal(before.mode));
+            EXPECT_EQ(ownerGroupAndMode(now), ownerGroupAndMode(before));
             EXPECT_EQ(now.ino == before.ino, !c.saved || c.inPlace);
             EXPECT_EQ(entriesIn(folder), 1u);
         }
@@ -545,9 +543,7 @@ TEST(SaveFileOnASharedMachine, ASaveKeepsTheFilesAclAndAttributes) {
 
         const FileFacts after = factsOf(file);
         EXPECT_EQ(after.ino == before.ino, c.inPlace);
-        EXPECT_EQ(after.uid, before.uid);
-        EXPECT_EQ(after.gid, before.gid);
-        EXPECT_EQ(octal(after.mode), octal(before.mode));
+        EXPECT_EQ(ownerGroupAndMode(after), ownerGroupAndMode(before));
         EXPECT_EQ(attributesOf(file), attributes);
         ::chmod(file.c_str(), 0600);
         Bytes now;
@@ -617,9 +613,7 @@ TEST(SaveFileOnASharedMachine, ANewFileGetsWhatItsFolderGives) {
             EXPECT_EQ(now.uid, saver.uid);
             EXPECT_EQ(now.gid, c.setGroupId ? team : saver.gid);
             EXPECT_EQ(octal(now.mode), octal(c.mode));
-            EXPECT_EQ(now.uid, reference.uid);
-            EXPECT_EQ(now.gid, reference.gid);
-            EXPECT_EQ(octal(now.mode), octal(reference.mode));
+            EXPECT_EQ(ownerGroupAndMode(now), ownerGroupAndMode(reference));
             const auto attributes = attributesOf(file);
             EXPECT_EQ(attributes, attributesOf(made));
             EXPECT_EQ(attributes.count("system.posix_acl_access"), c.folderAcl ? 1u : 0u);
